@@ -1,0 +1,50 @@
+#include "runtime/fatal.h"
+
+#include "runtime/text.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+
+namespace rt {
+namespace {
+std::atomic<FatalBoxShower> box_shower{nullptr};
+}
+
+std::string fatal_error_text(std::string_view code, std::string_view message) {
+  std::string text = "运行时出错!\r\n\r\n";
+  if (!code.empty()) {
+    text += "错误代码：";
+    text += code;
+    text += "\r\n\r\n";
+  }
+  if (!message.empty()) {
+    text += "错误信息：";
+    text += message;
+    text += "\r\n";
+  }
+  return text;
+}
+
+void set_fatal_box_shower(FatalBoxShower shower) { box_shower = shower; }
+
+void fatal_error(std::string_view message, std::string_view code) {
+  const std::string text = fatal_error_text(code, message);
+  if (FatalBoxShower shower = box_shower.load()) {
+    shower(text);
+  } else {
+    const std::string shown = to_utf8(text);
+    (void)!::write(STDERR_FILENO, shown.data(), shown.size());
+  }
+  // Straight out: no exit routine, no static destructor may run on this path.
+  ::_exit(-1);
+}
+
+void fatal_out_of_memory(std::size_t bytes) {
+  char message[64];
+  std::snprintf(message, sizeof message, "分配 %zu 字节内存失败!", bytes);
+  fatal_error(message);
+}
+
+} // namespace rt
