@@ -92,6 +92,11 @@ private:
 // none. Processes that this process did not start are never touched.
 bool end_started_process_by_name(std::string_view name);
 
+// Waits at most timeout_ms until fd has something to read or the child has
+// ended, whichever comes first; a pipe that has hung up no longer counts, so a
+// child that closed its output but runs on is waited for without spinning.
+void wait_output_or_end(int fd, const Child& child, int timeout_ms);
+
 // How many bytes wait in a pipe; 0 on failure.
 std::size_t bytes_waiting(int fd);
 

@@ -1,0 +1,119 @@
+// time_seu on a real file against running the converter on that file
+// directly, wall and processor time side by side in one run.
+//   cmake --build build --target bench_probe && build/bench/bench_probe [runs]
+// Goal: wall within 5 % of the converter alone, processor time within 10 %.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Cost {
+  double wall = 0;
+  double cpu = 0;  // this process and its children
+};
+
+double cpu_now() {
+  auto seconds = [](const rusage& u) {
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  };
+  rusage self{}, children{};
+  ::getrusage(RUSAGE_SELF, &self);
+  ::getrusage(RUSAGE_CHILDREN, &children);
+  return seconds(self) + seconds(children);
+}
+
+template <typename F>
+Cost measure(F&& run) {
+  const double cpu0 = cpu_now();
+  const auto t0 = std::chrono::steady_clock::now();
+  run();
+  const auto t1 = std::chrono::steady_clock::now();
+  return {std::chrono::duration<double>(t1 - t0).count(), cpu_now() - cpu0};
+}
+
+// The converter alone: started, its output read to the end, waited for.
+void converter_alone(const std::string& converter, const std::string& media) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0)
+    std::exit(1);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+  std::vector<char*> argv = {const_cast<char*>(converter.c_str()), const_cast<char*>("-i"),
+                             const_cast<char*>(media.c_str()), nullptr};
+  pid_t pid = -1;
+  if (::posix_spawn(&pid, converter.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+    std::exit(1);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  char buffer[4096];
+  while (::read(fds[0], buffer, sizeof buffer) > 0) {
+  }
+  ::close(fds[0]);
+  ::waitpid(pid, nullptr, 0);
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::atoi(argv[1]) : 21;
+  const std::string bin = MORVALE_BIN_DIR;
+  char dir_template[] = "/tmp/morvale-bench-XXXXXX";
+  const std::string dir = ::mkdtemp(dir_template);
+  const std::string media = dir + "/clip.mp4";
+  const std::string make = std::string(MORVALE_FFMPEG) +
+                           " -v error -f lavfi -i testsrc=duration=10:size=320x240:rate=25"
+                           " -f lavfi -i sine=duration=10 -c:v libx264 -c:a aac -shortest " +
+                           media + " </dev/null";
+  if (std::system(make.c_str()) != 0)
+    return 1;
+
+  void* lib = ::dlopen((bin + "/libtolvex.so").c_str(), RTLD_NOW);
+  auto time_seu = lib ? reinterpret_cast<const char* (*)(const char*, const char*)>(::dlsym(lib, "time_seu")) : nullptr;
+  if (time_seu == nullptr) {
+    std::fprintf(stderr, "cannot load libtolvex.so: %s\n", ::dlerror());
+    return 1;
+  }
+
+  std::vector<double> probe_wall, probe_cpu, alone_wall, alone_cpu;
+  const std::string converter = bin + "/vornex.exe";
+  for (int i = 0; i < runs; ++i) {
+    // Interleaved, so both see the same machine.
+    const Cost a = measure([&] { converter_alone(converter, media); });
+    const Cost p = measure([&] { time_seu(media.c_str(), bin.c_str()); });
+    alone_wall.push_back(a.wall);
+    alone_cpu.push_back(a.cpu);
+    probe_wall.push_back(p.wall);
+    probe_cpu.push_back(p.cpu);
+  }
+  std::printf("runs: %d (medians)\n", runs);
+  std::printf("                 wall ms    cpu ms\n");
+  std::printf("converter alone  %8.2f  %8.2f\n", median(alone_wall) * 1e3, median(alone_cpu) * 1e3);
+  std::printf("time_seu         %8.2f  %8.2f\n", median(probe_wall) * 1e3, median(probe_cpu) * 1e3);
+  const double wall_ratio = median(probe_wall) / median(alone_wall);
+  const double cpu_ratio = median(probe_cpu) / median(alone_cpu);
+  std::printf("wall ratio %.3f (goal <= 1.05): %s\n", wall_ratio, wall_ratio <= 1.05 ? "met" : "missed");
+  std::printf("cpu ratio  %.3f (goal <= 1.10): %s\n", cpu_ratio, cpu_ratio <= 1.10 ? "met" : "missed");
+  std::system(("rm -rf " + dir).c_str());
+  return 0;
+}

@@ -1,0 +1,144 @@
+// What the library promises as a library: its export table, argument copies,
+// result slots, start-up at load and clean-up at unload.
+#include "support/tolvex_library.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace {
+
+using test_support::copied;
+using test_support::TolvexLibrary;
+
+std::set<std::string> exported_names(const std::string& library) {
+  std::set<std::string> names;
+  const std::string command = "nm -D --defined-only '" + library + "'";
+  FILE* out = ::popen(command.c_str(), "r");
+  if (out == nullptr)
+    return names;
+  char line[512];
+  while (std::fgets(line, sizeof line, out) != nullptr) {
+    char address[64], type[8], name[400];
+    if (std::sscanf(line, "%63s %7s %399s", address, type, name) == 3)
+      names.insert(name);
+  }
+  ::pclose(out);
+  return names;
+}
+
+TEST(Library, ExportsExactlyTheSixEntryPoints) {
+  const std::set<std::string> expected = {"mirelo",   "mirelo_shoi", "texe_S",
+                                          "time_bi",  "time_seu",    "tmie_mirelo"};
+  EXPECT_EQ(exported_names(TolvexLibrary::path()), expected);
+}
+
+TEST(Library, PreviousResultStaysReadableUntilTheNextCallOfTheSameEntryPoint) {
+  TolvexLibrary lib;
+  ASSERT_TRUE(lib.complete());
+  const char* stamp = lib.tmie_mirelo(83.45);
+  const char* first = lib.mirelo(60);
+  EXPECT_STREQ(first, "00:01:00");
+  // Other entry points leave both slots alone.
+  lib.mirelo_shoi("a.b");
+  lib.texe_S(first);
+  EXPECT_STREQ(first, "00:01:00");
+  const char* second = lib.mirelo(3600);
+  EXPECT_STREQ(second, "01:00:00");
+  EXPECT_STREQ(stamp, "00h01m23.45s");
+}
+
+TEST(Library, PreviousResultGivenBackAsTheArgument) {
+  TolvexLibrary lib;
+  ASSERT_TRUE(lib.complete());
+  const char* once = lib.mirelo_shoi("a.b.c.d");
+  const char* twice = lib.mirelo_shoi(once);
+  EXPECT_EQ(copied(twice), "a.b");
+  const char* thrice = lib.mirelo_shoi(twice);
+  EXPECT_EQ(copied(thrice), "a");
+  // A null result in the slot is passed over when the slot is next released.
+  EXPECT_EQ(lib.mirelo_shoi(".x"), nullptr);
+  EXPECT_EQ(copied(lib.mirelo_shoi(nullptr)), "");
+  EXPECT_EQ(copied(lib.mirelo_shoi("")), "");
+}
+
+std::string program_folder() {
+  char path[PATH_MAX] = {};
+  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  return std::filesystem::path(std::string(path, n > 0 ? n : 0)).parent_path().string();
+}
+
+// Each of these runs in a process of its own, so the library is really
+// loaded for the first time and really unloaded at the end.
+TEST(LibraryDeathTest, LoadingMakesTheHostsFolderTheCurrentDirectory) {
+  EXPECT_EXIT(
+      {
+        if (::chdir("/") != 0)
+          std::_Exit(2);
+        void* handle = ::dlopen(TolvexLibrary::path().c_str(), RTLD_NOW | RTLD_LOCAL);
+        char cwd[PATH_MAX] = {};
+        const bool moved = handle != nullptr && ::getcwd(cwd, sizeof cwd) != nullptr &&
+                           std::string(cwd) == program_folder();
+        std::_Exit(moved ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(LibraryDeathTest, UnloadingReleasesEveryTextStillInASlot) {
+  // Under LeakSanitizer a text left behind by the unload fails the exit.
+  EXPECT_EXIT(
+      {
+        {
+          TolvexLibrary lib;
+          if (!lib.complete())
+            std::_Exit(1);
+          lib.mirelo(1);
+          lib.tmie_mirelo(2);
+          lib.mirelo_shoi("x.y");
+          lib.time_seu("missing.mp4", "/nonexistent");
+          lib.time_bi("missing.mp4", "/nonexistent");
+        }
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+TEST(LibraryDeathTest, TextThatCannotBeAllocatedEndsTheProcessWithMinusOne) {
+  EXPECT_EXIT(
+      {
+        TolvexLibrary lib;
+        if (!lib.complete())
+          std::_Exit(1);
+        std::string huge(256u << 20, 'x');
+        // From here on, no room for a copy of the argument.
+        rlimit limit{};
+        ::getrlimit(RLIMIT_AS, &limit);
+        std::FILE* statm = std::fopen("/proc/self/statm", "r");
+        unsigned long pages = 0;
+        if (statm == nullptr || std::fscanf(statm, "%lu", &pages) != 1)
+          std::_Exit(1);
+        std::fclose(statm);
+        limit.rlim_cur = pages * static_cast<unsigned long>(::sysconf(_SC_PAGESIZE)) + (64u << 20);
+        ::setrlimit(RLIMIT_AS, &limit);
+        lib.mirelo_shoi(huge.c_str());
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(255), reinterpret_cast<const char*>(u8"分配 268435457 字节内存失败!"));
+}
+#endif
+
+} // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+  return RUN_ALL_TESTS();
+}

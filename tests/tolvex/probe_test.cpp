@@ -1,0 +1,263 @@
+// The two probe entry points, through the built library, against stand-in
+// converters written by the tests and against the real converter.
+#include "support/temp_dir.h"
+#include "support/tolvex_library.h"
+
+#include "runtime/text.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+using test_support::copied;
+using test_support::TempDir;
+using test_support::TolvexLibrary;
+using test_support::write_script;
+
+TolvexLibrary& library() {
+  static TolvexLibrary lib;
+  return lib;
+}
+
+class Probe : public ::testing::Test {
+protected:
+  void SetUp() override { ASSERT_TRUE(lib.complete()) << ::dlerror(); }
+
+  // A stand-in converter in the temp folder.
+  void converter(const std::string& body) { write_script(dir.path() / "vornex.exe", body); }
+
+  std::string seu(const std::string& path) { return copied(lib.time_seu(path.c_str(), dir.str().c_str())); }
+  std::string bi(const std::string& path) { return copied(lib.time_bi(path.c_str(), dir.str().c_str())); }
+
+  TolvexLibrary& lib = library();
+  TempDir dir;
+};
+
+const char* const kReport =
+    "Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'a.mp4':\n"
+    "  Duration: 00:01:23.45, start: 0.000000, bitrate: 1234 kb/s\n"
+    "    Stream #0:0(und): Video: h264 (High), yuv420p, 640x360, 25 fps\n"
+    "    Stream #0:1(und): Audio: aac, 44100 Hz, stereo, fltp, 128 kb/s\n"
+    "At least one output file must be specified\n";
+
+TEST_F(Probe, ReportFieldsOfTheWorkedExample) {
+  test_support::write_file(dir.path() / "report.txt", kReport);
+  converter("cat \"$(dirname \"$0\")/report.txt\" >&2; exit 1");
+  EXPECT_EQ(seu("a.mp4"), " 00:01:23.45");
+  EXPECT_EQ(bi("a.mp4"),
+            "时间: 00:01:23.45\r\n"
+            "比特率：1234\r\n"
+            "编码：h264\r\n"
+            "音频信息： aac, 44100/Hz\r\n");
+}
+
+TEST_F(Probe, FieldsCutFromReports) {
+  struct Row {
+    const char* name;
+    const char* report;  // printed by the stand-in as it stands
+    const char* duration;
+    const char* summary;
+  };
+  const Row rows[] = {
+      {"duration not available", "  Duration: N/A, bitrate: N/A\n", " N/A", ""},
+      {"duration with a start later",
+       "  Duration: N/A, bitrate: N/A\n  Stream, start: 1\n", " N/A",
+       "时间: N/A, bitrate: N/A\r\n  Stream\r\n"},
+      {"codec without (High) runs to a later one",
+       "Video: mpeg4, yuv420p\nVideo: h264 (High)\n", "",
+       "编码：mpeg4, yuv420p\r\nVideo: h264\r\n"},
+      {"codec across a CR LF line end",
+       "Video: mpeg4\r\nx (High)\n", "", "编码：mpeg4\r\r\nx\r\n"},
+      {"bit rate not available runs to the next kb/s",
+       "bitrate: N/A\n  Stream: 128 kb/s\n", "", "比特率：N/A\r\n  Stream: 128\r\n"},
+      {"no audio, no video", "  Duration: 00:00:01.00, start: 0.0, bitrate: 5 kb/s\n",
+       " 00:00:01.00", "时间: 00:00:01.00\r\n比特率：5\r\n"},
+      {"first of two video streams", "Video: vp9 (High)\nVideo: h264 (High)\n", "",
+       "编码：vp9\r\n"},
+      {"audio without its rate", "Audio: pcm_s16le\n", "", ""},
+      {"nothing the probe knows", "garbage\n", "", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    test_support::write_file(dir.path() / "report.txt", row.report);
+    converter("cat \"$(dirname \"$0\")/report.txt\"");
+    EXPECT_EQ(seu("x"), row.duration);
+    EXPECT_EQ(bi("x"), row.summary);
+  }
+}
+
+TEST_F(Probe, MissingOrBrokenConverterGivesEmptyResults) {
+  EXPECT_EQ(seu("a.mp4"), "");
+  EXPECT_EQ(bi("a.mp4"), "");
+  test_support::write_file(dir.path() / "vornex.exe", "not a program");
+  EXPECT_EQ(seu("a.mp4"), "");
+}
+
+TEST_F(Probe, OutputWrittenJustBeforeTheEndIsCollected) {
+  converter("sleep 0.3; printf 'Duration: 00:00:07, start: 0\\n'");
+  EXPECT_EQ(seu("a.mp4"), " 00:00:07");
+}
+
+TEST_F(Probe, ZeroByteDropsTheRestOfItsChunkOnly) {
+  // The first write ends in a zero byte followed by a duration that is lost;
+  // the second write, read later, is collected again.
+  converter(
+      "printf 'junk\\000Duration: lost, '; sleep 0.3;"
+      "printf 'Video: kept (High)\\n'");
+  EXPECT_EQ(seu("a.mp4"), "");
+  EXPECT_EQ(bi("a.mp4"), "编码：kept\r\n");
+}
+
+TEST_F(Probe, MediaPathReachesTheConverterAsOneArgumentUnchanged) {
+  // The stand-in reports its arguments in the duration field.
+  converter("printf 'Duration: %s|%s|%s, ' \"$#\" \"$1\" \"$2\"");
+  const char* const paths[] = {
+      "/media/My Videos/a.mp4",
+      "/tmp/\"quoted\" name.mp4",
+      "-y",
+      "--version",
+      "/视频/片段 一.mkv",
+      "",
+  };
+  for (const char* path : paths) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(seu(path), std::string(" 2|-i|") + path);
+  }
+}
+
+TEST(ProbeFolders, ConverterFolderWithBlanksAndChineseIsTheConvertersCurrentDirectory) {
+  TolvexLibrary& lib = library();
+  ASSERT_TRUE(lib.complete());
+  TempDir top;
+  const std::filesystem::path folder = top.path() / rt::to_utf8("转换 器");
+  std::filesystem::create_directory(folder);
+  write_script(folder / "vornex.exe", "printf 'Duration: %s/, ' \"$(pwd)\"");
+  const std::string folder_text = rt::from_utf8(folder.string());
+  EXPECT_EQ(copied(lib.time_seu("a.mp4", folder_text.c_str())), " " + folder_text + "/");
+}
+
+TEST_F(Probe, StandardInputIsTheNullDevice) {
+  converter("if read line; then r=line; else r=eof; fi; printf 'Duration: %s, ' \"$r\"");
+  EXPECT_EQ(seu("a.mp4"), " eof");
+}
+
+pid_t spawn_named_sleeper(const std::filesystem::path& script) {
+  write_script(script, "sleep 30");
+  const std::string program = script.string();
+  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  pid_t pid = -1;
+  if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
+    return -1;
+  return pid;
+}
+
+bool still_running(pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) == 0; }
+
+TEST_F(Probe, ProcessOfTheSameNameThatTheLibraryDidNotStartSurvives) {
+  TempDir other;
+  // The shells running these scripts carry the converter's name.
+  const pid_t stranger = spawn_named_sleeper(other.path() / "vornex.exe");
+  ASSERT_GT(stranger, 0);
+  const pid_t upper = spawn_named_sleeper(other.path() / "VORNEX.EXE");
+  ASSERT_GT(upper, 0);
+  converter("printf 'Duration: 1, '");
+  EXPECT_EQ(seu("a.mp4"), " 1");
+  EXPECT_TRUE(still_running(stranger));
+  EXPECT_TRUE(still_running(upper));
+  for (pid_t pid : {stranger, upper}) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+}
+
+double cpu_seconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+TEST_F(Probe, WaitingForAQuietConverterCostsAlmostNoProcessorTime) {
+  converter("sleep 1; printf 'Duration: 9, '");
+  const double before = cpu_seconds();
+  EXPECT_EQ(seu("a.mp4"), " 9");
+  // A polling loop without pauses would burn the whole second.
+  EXPECT_LT(cpu_seconds() - before, 0.25);
+}
+
+TEST_F(Probe, NestedProbeEndsTheConverterOfTheUnfinishedOuterProbe) {
+  // The outer converter reports, then would sit for half a minute; the probe
+  // started from a message handled inside the outer probe ends it.
+  const std::filesystem::path finished = dir.path() / "outer-finished";
+  converter("printf 'Duration: outer, '; sleep 30; touch '" + finished.string() + "'");
+  TempDir inner_dir;
+  write_script(inner_dir.path() / "vornex.exe", "printf 'Duration: inner, '");
+  std::string inner;
+  QTimer::singleShot(300, [&] {
+    inner = copied(lib.time_seu("b.mp4", inner_dir.str().c_str()));
+  });
+  const auto start = std::chrono::steady_clock::now();
+  const std::string outer = seu("a.mp4");
+  EXPECT_EQ(inner, " inner");
+  EXPECT_EQ(outer, " outer");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_FALSE(std::filesystem::exists(finished));
+}
+
+class RealConverter : public Probe {
+protected:
+  static void SetUpTestSuite() {
+    media_ = new TempDir;
+    const std::string command = std::string(MORVALE_FFMPEG) +
+                                " -v error -f lavfi -i testsrc=duration=2:size=160x120:rate=10"
+                                " -f lavfi -i sine=duration=2 -c:v libx264 -c:a aac -shortest '" +
+                                (media_->path() / "clip 一.mp4").string() + "' </dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+  static void TearDownTestSuite() { delete media_; }
+  static std::string media() { return rt::from_utf8((media_->path() / "clip 一.mp4").string()); }
+  static inline TempDir* media_ = nullptr;
+};
+
+TEST_F(RealConverter, DurationAndSummaryOfARealFile) {
+  const std::string bin = rt::from_utf8(MORVALE_BIN_DIR);
+  const std::string duration = copied(lib.time_seu(media().c_str(), bin.c_str()));
+  EXPECT_EQ(duration, " 00:00:02.00");
+  EXPECT_DOUBLE_EQ(lib.texe_S(rt::trim(duration).c_str()), 2);
+  const std::string summary = copied(lib.time_bi(media().c_str(), bin.c_str()));
+  EXPECT_EQ(summary.rfind("时间: 00:00:02.00\r\n比特率：", 0), 0u) << rt::to_utf8(summary);
+  EXPECT_NE(summary.find("编码：h264\r\n"), std::string::npos) << rt::to_utf8(summary);
+  EXPECT_NE(summary.find("音频信息： aac (LC), 44100/Hz\r\n"), std::string::npos) << rt::to_utf8(summary);
+}
+
+TEST_F(RealConverter, MissingMediaFileGivesEmptyResults) {
+  const std::string bin = rt::from_utf8(MORVALE_BIN_DIR);
+  const std::string missing = rt::from_utf8((media_->path() / "none.mp4").string());
+  EXPECT_EQ(copied(lib.time_seu(missing.c_str(), bin.c_str())), "");
+  EXPECT_EQ(copied(lib.time_bi(missing.c_str(), bin.c_str())), "");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  // The probes dispatch the caller's pending messages while they wait.
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,119 @@
+#include "tolvex/probe.h"
+
+#include "common/text_between.h"
+#include "runtime/messages.h"
+#include "runtime/process.h"
+#include "runtime/text.h"
+
+namespace tolvex {
+namespace {
+
+constexpr std::size_t kReadSize = 260;
+// Long enough to cost nothing while the converter thinks, short enough that
+// the caller's windows stay responsive.
+constexpr int kPollWaitMs = 5;
+
+// Appends one chunk: each line feed becomes CR LF, and a zero byte ends the
+// chunk's contribution.
+void append_chunk(std::string& report, std::string_view chunk) {
+  for (char c : chunk) {
+    if (c == '\0')
+      return;
+    if (c == '\n')
+      report += '\r';
+    report += c;
+  }
+}
+
+void read_chunk(int fd, rt::Utf8StreamDecoder& decoder, std::string& report) {
+  char buffer[kReadSize] = {};
+  const long n = rt::read_some(fd, buffer, sizeof buffer);
+  if (n > 0)
+    append_chunk(report, decoder.feed(std::string_view(buffer, static_cast<std::size_t>(n))));
+}
+
+} // namespace
+
+ProbeCommand probe_command(std::string_view media_path, std::string_view converter_folder) {
+  ProbeCommand c;
+  c.program = std::string(converter_folder) + "/" + kConverterName;
+  c.command_line = c.program + " -i \"" + std::string(media_path) + "\"";
+  const int slash = rt::find_last_char(c.program, '/');
+  c.current_directory = c.program.substr(0, static_cast<std::size_t>(slash));
+  c.args = {"-i", std::string(media_path)};
+  return c;
+}
+
+std::string probe_run(std::string_view media_path, std::string_view converter_folder) {
+  // This library's process registry only ever holds probe converters, so
+  // this ends one still owned by an unfinished (outer) probe, never a cut's
+  // converter or another program's process.
+  rt::end_started_process_by_name(kConverterName);
+
+  rt::Pipe pipe = rt::make_pipe();
+  const ProbeCommand command = probe_command(media_path, converter_folder);
+  rt::ChildSpec spec;
+  spec.program = command.program;
+  spec.args = command.args;
+  spec.cwd = command.current_directory;
+  // Standard input stays the null device: a hidden converter must never sit
+  // on a prompt.
+  spec.io = {-1, pipe.write.get(), pipe.write.get()};
+  // Without a pipe the converter still runs, its output going nowhere.
+  const rt::Child converter = rt::Child::start(spec);
+  pipe.write.reset();
+
+  std::string report;
+  rt::Utf8StreamDecoder decoder;
+  const int fd = pipe.read.get();
+  for (;;) {
+    if (fd >= 0 && rt::bytes_waiting(fd) > 0) {
+      read_chunk(fd, decoder, report);
+    } else if (!converter.running()) {
+      // Output written just before the end still belongs to the report.
+      while (fd >= 0 && rt::bytes_waiting(fd) > 0)
+        read_chunk(fd, decoder, report);
+      pipe.read.reset();
+      break;
+    } else {
+      rt::wait_output_or_end(fd, converter, kPollWaitMs);
+    }
+    rt::process_pending_messages();
+  }
+  append_chunk(report, decoder.flush());
+
+  rt::end_started_process_by_name(kConverterName);
+  return report;
+}
+
+std::string duration_text(std::string_view report) {
+  return text_between(report, "Duration:", ", ");
+}
+
+std::string media_summary(std::string_view report) {
+  struct Line {
+    const char* label;
+    const char* left;
+    const char* right;
+    const char* tail;
+  };
+  static constexpr Line lines[] = {
+      {"时间:", "Duration:", ", start:", ""},
+      {"比特率：", "bitrate: ", " kb/s", ""},
+      {"编码：", "Video: ", " (High)", ""},
+      {"音频信息：", "Audio:", " Hz,", "/Hz"},
+  };
+  std::string summary;
+  for (const Line& line : lines) {
+    const std::string field = text_between(report, line.left, line.right);
+    if (field.empty())
+      continue;
+    summary += line.label;
+    summary += field;
+    summary += line.tail;
+    summary += "\r\n";
+  }
+  return summary;
+}
+
+} // namespace tolvex
