@@ -1,0 +1,18 @@
+#include "runtime/round.h"
+
+#include <cmath>
+
+namespace rt {
+
+double round_places(double value, int places) {
+  if (value == 0)
+    return 0;
+  const double scale = std::pow(10.0, places);
+  const double magnitude = std::fabs(value) * scale + 0.000000000001;
+  double whole = std::floor(magnitude);
+  if (magnitude - whole >= 0.5)
+    whole += 1;
+  return std::copysign(whole / scale, value);
+}
+
+} // namespace rt
