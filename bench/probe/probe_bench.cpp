@@ -98,9 +98,15 @@ int main(int argc, char** argv) {
   std::vector<double> probe_wall, probe_cpu, alone_wall, alone_cpu;
   const std::string converter = bin + "/vornex.exe";
   for (int i = 0; i < runs; ++i) {
-    // Interleaved, so both see the same machine.
-    const Cost a = measure([&] { converter_alone(converter, media); });
-    const Cost p = measure([&] { time_seu(media.c_str(), bin.c_str()); });
+    // Interleaved, each going first in turn, so both see the same machine.
+    Cost a, p;
+    if (i % 2 == 0) {
+      a = measure([&] { converter_alone(converter, media); });
+      p = measure([&] { time_seu(media.c_str(), bin.c_str()); });
+    } else {
+      p = measure([&] { time_seu(media.c_str(), bin.c_str()); });
+      a = measure([&] { converter_alone(converter, media); });
+    }
     alone_wall.push_back(a.wall);
     alone_cpu.push_back(a.cpu);
     probe_wall.push_back(p.wall);

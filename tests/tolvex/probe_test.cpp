@@ -226,7 +226,7 @@ protected:
     media_ = new TempDir;
     const std::string command = std::string(MORVALE_FFMPEG) +
                                 " -v error -f lavfi -i testsrc=duration=2:size=160x120:rate=10"
-                                " -f lavfi -i sine=duration=2 -c:v libx264 -c:a aac -shortest '" +
+                                " -f lavfi -i sine=duration=2 -c:v libx264 -pix_fmt yuv420p -c:a aac -shortest '" +
                                 (media_->path() / "clip 一.mp4").string() + "' </dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
   }
@@ -243,7 +243,10 @@ TEST_F(RealConverter, DurationAndSummaryOfARealFile) {
   const std::string summary = copied(lib.time_bi(media().c_str(), bin.c_str()));
   EXPECT_EQ(summary.rfind("时间: 00:00:02.00\r\n比特率：", 0), 0u) << rt::to_utf8(summary);
   EXPECT_NE(summary.find("编码：h264\r\n"), std::string::npos) << rt::to_utf8(summary);
-  EXPECT_NE(summary.find("音频信息： aac (LC), 44100/Hz\r\n"), std::string::npos) << rt::to_utf8(summary);
+  // The converter adds the codec tag: aac (LC) (mp4a / 0x6134706D), 44100 Hz.
+  const std::size_t audio = summary.find("音频信息： aac (LC)");
+  ASSERT_NE(audio, std::string::npos) << rt::to_utf8(summary);
+  EXPECT_EQ(summary.substr(summary.size() - 12), ", 44100/Hz\r\n") << rt::to_utf8(summary);
 }
 
 TEST_F(RealConverter, MissingMediaFileGivesEmptyResults) {

@@ -62,7 +62,7 @@ TEST_F(TimeTexts, SecondsToClockAndStampTexts) {
 }
 
 TEST_F(TimeTexts, ValuesBeyondTheFieldsStillGiveATextWithoutCrashing) {
-  for (double v : {NAN, INFINITY, -INFINITY, 1e13, -2e11, 1e300}) {
+  for (double v : {double(NAN), double(INFINITY), -double(INFINITY), 1e13, -2e11, 1e300}) {
     SCOPED_TRACE(v);
     EXPECT_FALSE(copied(lib.mirelo(v)).empty());
     EXPECT_FALSE(copied(lib.tmie_mirelo(v)).empty());
