@@ -117,10 +117,10 @@ struct Registry {
 };
 
 Registry& registry() {
-  // Never destroyed: a thread may still start or end a child while the
-  // process exits.
-  static Registry* const instance = new Registry;
-  return *instance;
+  // An ordinary static: the library carries a copy of this layer, and
+  // unloading it must leave nothing behind.
+  static Registry instance;
+  return instance;
 }
 
 // Drops the entries of children that have ended, reaping them on the way, so

@@ -275,10 +275,18 @@ TEST(ChildTest, ChildGetsNoOtherDescriptorOfOurs) {
       children.add(rt::Child::start({"/bin/sleep", {"30"}, "", {-1, out.write.get(), -1}}));
   ASSERT_TRUE(child.valid());
 
-  std::set<std::string> open;
+  // sleep opens files of its own while it starts (locale data); an
+  // inherited descriptor would stay.
   const fs::path fds = "/proc/" + std::to_string(child.pid()) + "/fd";
-  for (const fs::directory_entry& entry : fs::directory_iterator(fds))
-    open.insert(entry.path().filename().string());
+  std::set<std::string> open;
+  for (int attempt = 0; attempt < 500; ++attempt) {
+    open.clear();
+    for (const fs::directory_entry& entry : fs::directory_iterator(fds))
+      open.insert(entry.path().filename().string());
+    if (open == std::set<std::string>{"0", "1", "2"})
+      break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   EXPECT_EQ(open, (std::set<std::string>{"0", "1", "2"}));
 
   // Were the write end inherited, the pipe would not end while the child runs.
