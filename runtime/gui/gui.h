@@ -81,9 +81,9 @@ struct ControlTemplate {
   bool disabled = false;
 
   // Look.
-  std::optional<Rgb> text_colour;
-  std::optional<Rgb> back_colour;  // labels, edit boxes, radios; fill of a shape box
-  std::optional<Rgb> line_colour;  // shape box outline
+  std::optional<Rgb> text_colour{};
+  std::optional<Rgb> back_colour{};  // labels, edit boxes, radios; fill of a shape box
+  std::optional<Rgb> line_colour{};  // shape box outline
   int font_height = 0;             // pixels; 0: the default
   bool bold = false;
   bool border = false;             // edit box: single-line border; label: a border
@@ -103,7 +103,7 @@ struct ControlTemplate {
 
   // Picture box: one picture; super button: one; image button: three states
   // (normal, hovered, pressed).
-  std::vector<Picture> pictures;
+  std::vector<Picture> pictures{};
 
   // Drop target: what it accepts.
   bool accepts_text = false, accepts_html = false, accepts_links = false, accepts_files = false;
@@ -120,13 +120,13 @@ struct WindowTemplate {
   const char* title = "";
   int left = 0, top = 0;
   int width = 0, height = 0;   // client area
-  Rgb background;
+  Rgb background{};
   bool centred = true;
   bool esc_closes = false;
   bool minimise_box = true;
   bool maximise_box = false;
-  Picture icon;
-  std::vector<ControlTemplate> controls;
+  Picture icon{};
+  std::vector<ControlTemplate> controls{};
   Handler on_created = nullptr;    // after the window and its controls exist
   Handler on_destroyed = nullptr;  // while the window is being destroyed
 };

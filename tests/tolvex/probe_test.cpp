@@ -157,10 +157,12 @@ TEST_F(Probe, StandardInputIsTheNullDevice) {
   EXPECT_EQ(seu("a.mp4"), " eof");
 }
 
-pid_t spawn_named_sleeper(const std::filesystem::path& script) {
-  write_script(script, "sleep 30");
-  const std::string program = script.string();
-  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+// A copy of sleep under another name: the process itself carries the name,
+// and ending it leaves no child of its own behind.
+pid_t spawn_named_sleeper(const std::filesystem::path& copy) {
+  std::filesystem::copy_file("/bin/sleep", copy);
+  const std::string program = copy.string();
+  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("30"), nullptr};
   pid_t pid = -1;
   if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
     return -1;
@@ -171,7 +173,6 @@ bool still_running(pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) == 0; }
 
 TEST_F(Probe, ProcessOfTheSameNameThatTheLibraryDidNotStartSurvives) {
   TempDir other;
-  // The shells running these scripts carry the converter's name.
   const pid_t stranger = spawn_named_sleeper(other.path() / "vornex.exe");
   ASSERT_GT(stranger, 0);
   const pid_t upper = spawn_named_sleeper(other.path() / "VORNEX.EXE");

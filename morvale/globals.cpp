@@ -1,0 +1,30 @@
+#include "morvale/globals.h"
+
+rt::Child g_player_process;
+rt::ChildIo g_player_startup;
+
+rt::Fd g_player_in_read;
+rt::Fd g_player_in_write;
+rt::Fd g_player_out_read;
+rt::Fd g_player_out_write;
+
+std::string g_player_name;
+std::string g_converter_copy_name;
+std::string g_converter_encode_name;
+
+std::atomic<double> g_duration{0.0};
+
+std::string g_position_text;
+std::mutex g_position_text_lock;
+
+std::atomic<std::thread::id> g_last_job_thread;
+
+void replace_position_text(std::string_view text) {
+  std::lock_guard hold(g_position_text_lock);
+  g_position_text.assign(text);
+}
+
+std::string copy_position_text() {
+  std::lock_guard hold(g_position_text_lock);
+  return g_position_text;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The program's global records. They live for the whole run and are shared
+// by the user-interface thread, the player reader thread and the cut jobs;
+// each has one writer at a time, except the position text, which is only
+// touched through replace_position_text and copy_position_text.
+#include "runtime/process.h"
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+// The player that runs now; PLAY ends it before it starts the next one.
+extern rt::Child g_player_process;
+// What every player is given as its standard input, output and error.
+extern rt::ChildIo g_player_startup;
+
+// The player command pipe: every player reads the read end, the program
+// writes slave commands into the write end.
+extern rt::Fd g_player_in_read;
+extern rt::Fd g_player_in_write;
+// The player output pipe: every player writes into the write end, the player
+// reader reads the read end.
+extern rt::Fd g_player_out_read;
+extern rt::Fd g_player_out_write;
+
+// File names of the external programs in the program's folder.
+extern std::string g_player_name;
+extern std::string g_converter_copy_name;
+extern std::string g_converter_encode_name;
+
+// Seconds of the loaded file; 0 until a file is played.
+extern std::atomic<double> g_duration;
+
+// Clock time text of the playback position; empty until the player reports.
+extern std::string g_position_text;
+extern std::mutex g_position_text_lock;
+void replace_position_text(std::string_view text);
+std::string copy_position_text();
+
+// The last cut job thread started; nobody waits on it.
+extern std::atomic<std::thread::id> g_last_job_thread;

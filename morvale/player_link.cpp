@@ -1,0 +1,4 @@
+#include "morvale/player_link.h"
+
+// The preview player link fills this in.
+void play_file() {}

@@ -1,0 +1,60 @@
+#include "morvale/startup.h"
+
+#include "morvale/globals.h"
+#include "morvale/windows.h"
+#include "runtime/fatal.h"
+#include "runtime/gui/gui.h"
+#include "runtime/process.h"
+
+#include <mutex>
+#include <string>
+
+namespace {
+
+// Gives the text's memory back, not only its length.
+void release(std::string& text) { std::string().swap(text); }
+
+} // namespace
+
+int start_routine(int& argc, char** argv) {
+  rt::gui::init(argc, argv);
+  init_globals();
+  rt::gui::register_exit_routine(exit_routine);
+  if (!rt::gui::load_window(main_window_template()))
+    rt::fatal_error("载入启动窗口失败");
+  rt::gui::run_message_loop();
+  return 0;
+}
+
+void init_globals() {
+  g_player_process = rt::Child{};
+  g_player_startup = rt::ChildIo{};
+}
+
+void exit_routine() {
+  g_player_process = rt::Child{};
+  g_player_startup = rt::ChildIo{};
+  release(g_player_name);
+  release(g_converter_copy_name);
+  {
+    std::lock_guard hold(g_position_text_lock);
+    release(g_position_text);
+  }
+  release(g_converter_encode_name);
+}
+
+void on_main_window_created() {
+  rt::gui::register_drop_target(拖放对象1, kMainWindow);
+  g_converter_copy_name = "vornex.exe";
+  g_converter_encode_name = "talvik.exe";
+  g_player_name = "quillan.exe";
+}
+
+void on_main_window_destroyed() {
+  // Only programs this process started itself: an unrelated program that
+  // happens to carry one of these names is left alone.
+  rt::end_started_process_by_name(g_converter_copy_name);
+  rt::end_started_process_by_name(g_converter_encode_name);
+  rt::end_started_process_by_name(g_player_name);
+  rt::gui::destroy_window(kMainWindow);
+}

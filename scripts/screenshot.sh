@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Takes a picture of the main window into docs/screenshot.png.
+#
+#   scripts/screenshot.sh [BUILD_DIR]
+#
+# BUILD_DIR defaults to build/ in the repository. Uses the X display in
+# DISPLAY, or starts an Xvfb of its own on a free display when none is set.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+program=$build/bin/morvale
+output=$root/docs/screenshot.png
+[ -x "$program" ] || { echo "screenshot: no program at $program" >&2; exit 1; }
+
+server=
+cleanup() {
+  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
+  [ -n "$server" ] && kill "$server" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+if [ -z "${DISPLAY:-}" ]; then
+  number=99
+  while [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; do number=$((number + 1)); done
+  Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  server=$!
+  export DISPLAY=":$number"
+  for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$number" ] && break; sleep 0.05; done
+fi
+
+QT_QPA_PLATFORM=xcb "$program" &
+app=$!
+window=$(timeout 20 xdotool search --sync --all --onlyvisible --pid "$app" --name '^MorvaleV2\.8$' | head -n 1)
+[ -n "$window" ] || { echo "screenshot: the main window did not appear" >&2; exit 1; }
+# Let the first paint finish before the picture is taken.
+sleep 1
+mkdir -p "$(dirname "$output")"
+import -window "$window" "$output"
+
+xdotool key --window "$window" Escape 2>/dev/null
+status=0
+wait "$app" || status=$?
+app=
+echo "screenshot: $output (program exit code $status)"

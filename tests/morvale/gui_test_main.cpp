@@ -1,0 +1,17 @@
+// Main of the tests that use real widgets: the runtime is started once, on
+// the offscreen platform unless the environment names another.
+#include "runtime/gui/gui.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+  // Test discovery runs the binary without the tests' environment.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+  ::testing::InitGoogleTest(&argc, argv);
+  rt::gui::init(argc, argv);
+  return RUN_ALL_TESTS();
+}

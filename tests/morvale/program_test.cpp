@@ -1,0 +1,84 @@
+// The built program started for real on an X display: its main window opens
+// and closing it ends the program with exit code 0, with or without the
+// library beside it (the library is bound only on first use).
+#include "runtime/process.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+const std::string kProgram = std::string(MORVALE_BIN_DIR) + "/morvale";
+
+// What a command prints, without its trailing line end.
+std::string output_of(const std::string& command) {
+  std::string text;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+      text += buffer;
+    ::pclose(pipe);
+  }
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+    text.pop_back();
+  return text;
+}
+
+// Starts the program, waits for its window, closes it with Esc; the exit code.
+int open_and_close(const std::string& program) {
+  // The tests run on the offscreen platform; the program must reach the display.
+  ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+  rt::Child child = rt::Child::start({.program = program, .args = {}, .cwd = {}, .io = {}});
+  EXPECT_TRUE(child.valid());
+  if (!child.valid())
+    return -1;
+  // Its own window: other programs may show one of the same title meanwhile.
+  const std::string window = output_of("timeout 30 xdotool search --sync --all --onlyvisible --pid " +
+                                       std::to_string(child.pid()) +
+                                       " --name '^MorvaleV2\\.8$' 2>/dev/null | head -n 1");
+  EXPECT_FALSE(window.empty()) << "the main window was not mapped";
+  EXPECT_TRUE(child.running());
+  if (window.empty()) {
+    child.terminate();
+    child.wait_for_end(5000);
+    return -1;
+  }
+  // Sent to the window itself: the input focus is shared with whatever else
+  // runs on the display.
+  std::system(("xdotool key --window " + window + " Escape 2>/dev/null").c_str());
+  EXPECT_TRUE(child.wait_for_end(15000)) << "the program did not end after its window was closed";
+  if (child.running()) {
+    child.terminate();
+    child.wait_for_end(5000);
+    return -1;
+  }
+  return child.exit_code();
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0')
+      GTEST_SKIP() << "no X display (DISPLAY is not set)";
+  }
+};
+
+} // namespace
+
+TEST_F(ProgramTest, MainWindowOpensAndClosingEndsWithZero) {
+  EXPECT_EQ(open_and_close(kProgram), 0);
+}
+
+TEST_F(ProgramTest, WithoutTheLibraryTheWindowStillOpensAndClosingEndsWithZero) {
+  test_support::TempDir dir;
+  const std::filesystem::path copy = dir.path() / "morvale";
+  std::filesystem::copy_file(kProgram, copy);
+  ASSERT_FALSE(std::filesystem::exists(dir.path() / "libtolvex.so"));
+  EXPECT_EQ(open_and_close(copy.string()), 0);
+}
