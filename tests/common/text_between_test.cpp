@@ -2,6 +2,8 @@
 // edges of its search.
 #include "common/text_between.h"
 
+#include "support/hex.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,15 +11,7 @@
 
 namespace {
 
-std::string hex(std::string_view bytes) {
-  std::string out;
-  char buffer[4];
-  for (unsigned char c : bytes) {
-    std::snprintf(buffer, sizeof buffer, "%02X ", c);
-    out += buffer;
-  }
-  return out;
-}
+using test_support::hex;
 
 TEST(TextBetween, Cases) {
   struct Row {

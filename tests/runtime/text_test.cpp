@@ -3,6 +3,8 @@
 #include "runtime/text.h"
 #include "support/temp_dir.h"
 
+#include "support/hex.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -16,16 +18,7 @@
 
 namespace {
 
-// Shows the bytes of a code page 936 text readably in a failure.
-std::string hex(std::string_view bytes) {
-  std::string out;
-  char buffer[4];
-  for (unsigned char c : bytes) {
-    std::snprintf(buffer, sizeof buffer, "%02X ", c);
-    out += buffer;
-  }
-  return out;
-}
+using test_support::hex;
 
 std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 

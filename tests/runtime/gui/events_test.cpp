@@ -25,18 +25,7 @@ using gui_test::widget_of;
 
 constexpr int W = 301;
 
-ControlTemplate control(int id, Kind kind, int left, int top, int width, int height,
-                        int parent = 0) {
-  ControlTemplate c;
-  c.id = id;
-  c.kind = kind;
-  c.left = left;
-  c.top = top;
-  c.width = width;
-  c.height = height;
-  c.parent = parent;
-  return c;
-}
+using gui_test::control;
 
 // What the handlers saw, in order.
 std::vector<std::string> seen;

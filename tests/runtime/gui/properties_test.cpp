@@ -24,16 +24,7 @@ using gui_test::widget_of;
 
 constexpr int W = 201;
 
-ControlTemplate control(int id, Kind kind, int left, int top, int width, int height) {
-  ControlTemplate c;
-  c.id = id;
-  c.kind = kind;
-  c.left = left;
-  c.top = top;
-  c.width = width;
-  c.height = height;
-  return c;
-}
+using gui_test::control;
 
 namespace changes {
 std::atomic<int> count{0};

@@ -39,6 +39,20 @@ bool wait_for(const std::function<bool()>& condition);
 // event loop; until `act` returns true it is asked again.
 void when_modal(std::function<bool(QWidget*)> act);
 
+// A control of the given kind and place, the rest as the template defaults.
+inline rt::gui::ControlTemplate control(int id, rt::gui::Kind kind, int left, int top, int width,
+                                        int height, int parent = 0) {
+  rt::gui::ControlTemplate c;
+  c.id = id;
+  c.kind = kind;
+  c.left = left;
+  c.top = top;
+  c.width = width;
+  c.height = height;
+  c.parent = parent;
+  return c;
+}
+
 // The colour a widget paints at a point of its own.
 QColor painted(QWidget* widget, QPoint at);
 

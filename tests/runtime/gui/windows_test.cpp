@@ -44,18 +44,7 @@ const std::vector<unsigned char>& garbage() {
   return bytes;
 }
 
-ControlTemplate control(int id, Kind kind, int left, int top, int width, int height,
-                        int parent = 0) {
-  ControlTemplate c;
-  c.id = id;
-  c.kind = kind;
-  c.left = left;
-  c.top = top;
-  c.width = width;
-  c.height = height;
-  c.parent = parent;
-  return c;
-}
+using gui_test::control;
 
 // A window with one control of every kind, some inside a shape box listed
 // after them.
