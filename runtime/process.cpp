@@ -203,13 +203,13 @@ private:
 // The pid of the started child, or -1. glibc's posix_spawn reports a failed
 // file action or exec as its result, so a program that cannot run is never
 // mistaken for a child that ended at once.
-pid_t spawn(const ChildSpec& spec) {
-  std::string program = to_utf8(spec.program);
+pid_t spawn(const ChildSpec& launch) {
+  std::string program = to_utf8(launch.program);
   if (program.empty())
     return -1;
   // The program is found before the child changes folder, as Windows does
   // with a relative program name.
-  if (!spec.cwd.empty() && program.front() != '/') {
+  if (!launch.cwd.empty() && program.front() != '/') {
     char here[PATH_MAX];
     if (!::getcwd(here, sizeof here))
       return -1;
@@ -217,9 +217,9 @@ pid_t spawn(const ChildSpec& spec) {
   }
 
   std::vector<std::string> args;
-  args.reserve(spec.args.size() + 1);
-  args.push_back(to_utf8(spec.program));
-  for (const std::string& arg : spec.args)
+  args.reserve(launch.args.size() + 1);
+  args.push_back(to_utf8(launch.program));
+  for (const std::string& arg : launch.args)
     args.push_back(to_utf8(arg));
   std::vector<char*> argv;
   for (std::string& arg : args)
@@ -231,7 +231,7 @@ pid_t spawn(const ChildSpec& spec) {
   // would leave it close-on-exec. The copies are close-on-exec themselves.
   Fd null_device;
   Fd sources[3];
-  const int wanted[3] = {spec.io.in, spec.io.out, spec.io.err};
+  const int wanted[3] = {launch.io.in, launch.io.out, launch.io.err};
   for (int i = 0; i < 3; ++i) {
     int from = wanted[i];
     if (from < 0) {
@@ -260,7 +260,7 @@ pid_t spawn(const ChildSpec& spec) {
     return -1;
 #endif
 #endif
-  const std::string cwd = to_utf8(spec.cwd);
+  const std::string cwd = to_utf8(launch.cwd);
   if (!cwd.empty() && ::posix_spawn_file_actions_addchdir_np(actions.get(), cwd.c_str()) != 0)
     return -1;
 
@@ -322,13 +322,13 @@ std::mutex nonblocking_flag_mutex;
 
 } // namespace
 
-Child Child::start(const ChildSpec& spec) {
+Child Child::start(const ChildSpec& launch) {
   Registry& reg = registry();
   {
     std::lock_guard lock(reg.mutex);
     reap_finished(reg.entries);
   }
-  const pid_t pid = spawn(spec);
+  const pid_t pid = spawn(launch);
   if (pid <= 0)
     return {};
   Child child;
@@ -336,7 +336,7 @@ Child Child::start(const ChildSpec& spec) {
   child.state_->pid = pid;
   child.state_->end = open_pidfd(pid);
   std::lock_guard lock(reg.mutex);
-  reg.entries.push_back({file_name(spec.program), child.state_});
+  reg.entries.push_back({file_name(launch.program), child.state_});
   return child;
 }
 

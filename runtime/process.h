@@ -66,7 +66,7 @@ public:
   Child() = default;
 
   // An invalid child when the program cannot be started.
-  static Child start(const ChildSpec& spec);
+  static Child start(const ChildSpec& launch);
 
   bool valid() const { return state_ != nullptr; }
   pid_t pid() const;

@@ -52,15 +52,15 @@ std::string probe_run(std::string_view media_path, std::string_view converter_fo
 
   rt::Pipe pipe = rt::make_pipe();
   const ProbeCommand command = probe_command(media_path, converter_folder);
-  rt::ChildSpec spec;
-  spec.program = command.program;
-  spec.args = command.args;
-  spec.cwd = command.current_directory;
+  rt::ChildSpec launch;
+  launch.program = command.program;
+  launch.args = command.args;
+  launch.cwd = command.current_directory;
   // Standard input stays the null device: a hidden converter must never sit
   // on a prompt.
-  spec.io = {-1, pipe.write.get(), pipe.write.get()};
+  launch.io = {-1, pipe.write.get(), pipe.write.get()};
   // Without a pipe the converter still runs, its output going nowhere.
-  const rt::Child converter = rt::Child::start(spec);
+  const rt::Child converter = rt::Child::start(launch);
   pipe.write.reset();
 
   std::string report;

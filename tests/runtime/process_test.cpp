@@ -72,14 +72,14 @@ struct Outcome {
   int exit_code = -1;
 };
 
-Outcome run(rt::ChildSpec spec) {
+Outcome run(rt::ChildSpec launch) {
   rt::Pipe out = rt::make_pipe();
-  spec.io.out = out.write.get();
-  spec.io.err = out.write.get();
-  const rt::Child child = rt::Child::start(spec);
+  launch.io.out = out.write.get();
+  launch.io.err = out.write.get();
+  const rt::Child child = rt::Child::start(launch);
   out.write.reset();
   if (!child.valid()) {
-    ADD_FAILURE() << "did not start: " << rt::to_utf8(spec.program);
+    ADD_FAILURE() << "did not start: " << rt::to_utf8(launch.program);
     return {};
   }
   Outcome result;
@@ -309,7 +309,7 @@ TEST(ChildTest, ProgramThatCannotStartGivesInvalidChild) {
 
   struct Row {
     const char* name;
-    rt::ChildSpec spec;
+    rt::ChildSpec launch;
   };
   const Row rows[] = {
       // First, before its number can be given to another descriptor.
@@ -322,7 +322,7 @@ TEST(ChildTest, ProgramThatCannotStartGivesInvalidChild) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_FALSE(rt::Child::start(row.spec).valid());
+    EXPECT_FALSE(rt::Child::start(row.launch).valid());
   }
 
   const rt::Child none;
