@@ -9,6 +9,7 @@
 #include "runtime/gui/gui.h"
 #include "runtime/process.h"
 #include "runtime/text.h"
+#include "support/stranger.h"
 #include "support/temp_dir.h"
 
 #include <QAbstractSlider>
@@ -18,10 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -29,8 +26,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 using namespace test_support;
 namespace prop = rt::gui::prop;
@@ -44,8 +39,7 @@ namespace {
 // A program that only waits, under one of the external programs' names.
 std::string stand_in(const TempDir& dir, const char* name) {
   const std::filesystem::path path = dir.path() / name;
-  std::filesystem::copy_file("/bin/sleep", path);
-  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  copy_sleep(path);
   return path.string();
 }
 
@@ -93,10 +87,8 @@ TEST_F(MainWindowTest, ClosingEndsOneStartedProcessOfEachExternalProgram) {
   const std::string copy = stand_in(dir, "vornex.exe");
   const std::string encode = stand_in(dir, "talvik.exe");
   const std::string player = stand_in(dir, "quillan.exe");
-  pid_t unrelated = -1;
-  std::string arg0 = copy, arg1 = "30";
-  char* args[] = {arg0.data(), arg1.data(), nullptr};
-  ASSERT_EQ(::posix_spawn(&unrelated, copy.c_str(), nullptr, nullptr, args, environ), 0);
+  const Stranger unrelated(copy);
+  ASSERT_TRUE(unrelated.started());
   std::vector<rt::Child> copies = {start_child(copy), start_child(copy)};
   rt::Child encoder = start_child(encode);
   rt::Child preview = start_child(player);
@@ -110,13 +102,10 @@ TEST_F(MainWindowTest, ClosingEndsOneStartedProcessOfEachExternalProgram) {
   for (int waited = 0; count_running(copies) > 1 && waited < 3000; waited += 10)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(count_running(copies), 1);
-  int status = 0;
-  EXPECT_EQ(::waitpid(unrelated, &status, WNOHANG), 0) << "a process started elsewhere was ended";
+  EXPECT_TRUE(unrelated.running()) << "a process started elsewhere was ended";
 
   for (const rt::Child& child : copies)
     child.terminate();
-  ::kill(unrelated, SIGKILL);
-  ::waitpid(unrelated, &status, 0);
 }
 
 TEST_F(MainWindowTest, PropertiesWrittenFromAnotherThreadReachTheWidgets) {

@@ -1,16 +1,15 @@
 #include "runtime/process.h"
 
 #include "runtime/text.h"
+#include "support/stranger.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -23,8 +22,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -45,7 +42,7 @@ std::string script(const TempDir& dir, const std::string& name, std::string_view
 // A copy of sleep under another name, so the process itself bears the name.
 std::string sleeper(const TempDir& dir, const std::string& name) {
   const std::string path = cp936(dir.path()) + "/" + name;
-  fs::copy_file("/bin/sleep", disk(path), fs::copy_options::skip_existing);
+  test_support::copy_sleep(disk(path));
   return path;
 }
 
@@ -393,10 +390,8 @@ TEST(EndStartedProcessByNameTest, EndsOneOfOursAtATimeAndNeverAStranger) {
 
   // Started first, so that it would be the first one found by a search of
   // the whole system.
-  const std::string utf8 = rt::to_utf8(program);
-  char* stranger_argv[] = {const_cast<char*>(utf8.c_str()), const_cast<char*>("30"), nullptr};
-  pid_t stranger = 0;
-  ASSERT_EQ(::posix_spawn(&stranger, utf8.c_str(), nullptr, nullptr, stranger_argv, environ), 0);
+  const test_support::Stranger stranger(disk(program));
+  ASSERT_TRUE(stranger.started());
 
   Children children;
   const rt::Child first = children.add(rt::Child::start({program, {"30"}, "", {}}));
@@ -418,10 +413,7 @@ TEST(EndStartedProcessByNameTest, EndsOneOfOursAtATimeAndNeverAStranger) {
   EXPECT_TRUE(third.wait_for_end(10000));
   EXPECT_FALSE(rt::end_started_process_by_name("转换器.exe"));
 
-  int status = 0;
-  EXPECT_EQ(::waitpid(stranger, &status, WNOHANG), 0) << "a process we did not start was ended";
-  ::kill(stranger, SIGKILL);
-  ::waitpid(stranger, &status, 0);
+  EXPECT_TRUE(stranger.running()) << "a process we did not start was ended";
 }
 
 TEST(EndStartedProcessByNameTest, NameMatchesWithoutRegardToAsciiCaseOnly) {

@@ -1,5 +1,6 @@
 // The two probe entry points, through the built library, against stand-in
 // converters written by the tests and against the real converter.
+#include "support/stranger.h"
 #include "support/temp_dir.h"
 #include "support/tolvex_library.h"
 
@@ -9,10 +10,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -20,8 +18,6 @@
 #include <fstream>
 #include <string>
 #include <thread>
-
-extern char** environ;
 
 namespace {
 
@@ -157,34 +153,18 @@ TEST_F(Probe, StandardInputIsTheNullDevice) {
   EXPECT_EQ(seu("a.mp4"), " eof");
 }
 
-// A copy of sleep under another name: the process itself carries the name,
-// and ending it leaves no child of its own behind.
-pid_t spawn_named_sleeper(const std::filesystem::path& copy) {
-  std::filesystem::copy_file("/bin/sleep", copy);
-  const std::string program = copy.string();
-  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("30"), nullptr};
-  pid_t pid = -1;
-  if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
-    return -1;
-  return pid;
-}
-
-bool still_running(pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) == 0; }
-
 TEST_F(Probe, ProcessOfTheSameNameThatTheLibraryDidNotStartSurvives) {
   TempDir other;
-  const pid_t stranger = spawn_named_sleeper(other.path() / "vornex.exe");
-  ASSERT_GT(stranger, 0);
-  const pid_t upper = spawn_named_sleeper(other.path() / "VORNEX.EXE");
-  ASSERT_GT(upper, 0);
+  test_support::copy_sleep(other.path() / "vornex.exe");
+  test_support::copy_sleep(other.path() / "VORNEX.EXE");
+  const test_support::Stranger stranger(other.path() / "vornex.exe");
+  ASSERT_TRUE(stranger.started());
+  const test_support::Stranger upper(other.path() / "VORNEX.EXE");
+  ASSERT_TRUE(upper.started());
   converter("printf 'Duration: 1, '");
   EXPECT_EQ(seu("a.mp4"), " 1");
-  EXPECT_TRUE(still_running(stranger));
-  EXPECT_TRUE(still_running(upper));
-  for (pid_t pid : {stranger, upper}) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-  }
+  EXPECT_TRUE(stranger.running());
+  EXPECT_TRUE(upper.running());
 }
 
 double cpu_seconds() {
