@@ -4,6 +4,7 @@
 #include "morvale/windows.h"
 #include "runtime/gui/gui.h"
 #include "runtime/text.h"
+#include "support/settle.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -38,14 +39,6 @@ inline QWidget* widget_of(rt::gui::Control control) {
 
 inline QString qt(std::string_view cp936) { return QString::fromStdString(rt::to_utf8(cp936)); }
 
-// Lets the user-interface thread handle what waits, including deferred
-// deletions of closed windows.
-inline void settle() {
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
 
 // Hands the next modal window to `answer` from inside its own event loop;
 // the answer must close it. Fails the test when none comes.

@@ -74,11 +74,6 @@ Encoded solid_png(int width, int height, QColor colour) {
   return encode_png(width, height, PNG_COLOR_TYPE_RGB, 8, rows);
 }
 
-void settle() {
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 bool wait_for(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 20000); }
 

@@ -3,6 +3,7 @@
 // controls, waiting for the event loop, and finding the modal widget.
 #include "runtime/gui/gui.h"
 #include "runtime/gui/internal.h"
+#include "support/settle.h"
 
 #include <QColor>
 #include <QWidget>
@@ -29,8 +30,7 @@ template <class W = QWidget> W* widget_of(rt::gui::Control control) {
   return dynamic_cast<W*>(rt::gui::detail::control_widget(control));
 }
 
-// Runs what the event loop has waiting, deferred deletes included.
-void settle();
+using test_support::settle;
 // Waits, running the event loop, until the condition holds; false when it
 // did not come about within a generous limit.
 bool wait_for(const std::function<bool()>& condition);
