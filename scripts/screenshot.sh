@@ -13,21 +13,13 @@ program=$build/bin/morvale
 output=$root/docs/screenshot.png
 [ -x "$program" ] || { echo "screenshot: no program at $program" >&2; exit 1; }
 
-server=
+source "$root/scripts/xvfb.sh"
+start_xvfb
 cleanup() {
   [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
-  [ -n "$server" ] && kill "$server" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
 }
 trap cleanup EXIT
-
-if [ -z "${DISPLAY:-}" ]; then
-  number=99
-  while [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; do number=$((number + 1)); done
-  Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  server=$!
-  export DISPLAY=":$number"
-  for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$number" ] && break; sleep 0.05; done
-fi
 
 QT_QPA_PLATFORM=xcb "$program" &
 app=$!
