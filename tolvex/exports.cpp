@@ -53,24 +53,28 @@ double texe_S(const char* text) {
   return tolvex::clock_seconds(copy.view());
 }
 
-const char* time_bi(const char* media_path, const char* converter_folder) {
+namespace {
+
+// Both probes: the same run of the converter, a different cut of its report.
+template <typename Cut>
+const char* probe_entry(ResultSlot& slot, const char* media_path, const char* converter_folder, Cut cut) {
   const char* result;
   {
     const ArgumentCopy path(media_path);
     const ArgumentCopy folder(converter_folder);
-    result = heap_text(tolvex::media_summary(tolvex::probe_run(path.view(), folder.view())));
+    result = heap_text(cut(tolvex::probe_run(path.view(), folder.view())));
   }
-  return time_bi_slot.store(result);
+  return slot.store(result);
+}
+
+} // namespace
+
+const char* time_bi(const char* media_path, const char* converter_folder) {
+  return probe_entry(time_bi_slot, media_path, converter_folder, tolvex::media_summary);
 }
 
 const char* time_seu(const char* media_path, const char* converter_folder) {
-  const char* result;
-  {
-    const ArgumentCopy path(media_path);
-    const ArgumentCopy folder(converter_folder);
-    result = heap_text(tolvex::duration_text(tolvex::probe_run(path.view(), folder.view())));
-  }
-  return time_seu_slot.store(result);
+  return probe_entry(time_seu_slot, media_path, converter_folder, tolvex::duration_text);
 }
 
 const char* tmie_mirelo(double seconds) {
