@@ -31,9 +31,8 @@ void set_fatal_box_shower(FatalBoxShower shower) { box_shower = shower; }
 
 void fatal_error(std::string_view message, std::string_view code) {
   const std::string text = fatal_error_text(code, message);
-  if (FatalBoxShower shower = box_shower.load()) {
-    shower(text);
-  } else {
+  const FatalBoxShower shower = box_shower.load();
+  if (shower == nullptr || !shower(text)) {
     const std::string shown = to_utf8(text);
     (void)!::write(STDERR_FILENO, shown.data(), shown.size());
   }

@@ -9,9 +9,9 @@ namespace rt {
 // The box's full text from an optional error code and message.
 std::string fatal_error_text(std::string_view code, std::string_view message);
 
-// How the box is shown; the GUI layer installs one, otherwise the text goes
-// to standard error.
-using FatalBoxShower = void (*)(const std::string& text_cp936);
+// How the box is shown; the GUI layer installs one. When there is none, or
+// it cannot show a box (false), the text goes to standard error.
+using FatalBoxShower = bool (*)(const std::string& text_cp936);
 void set_fatal_box_shower(FatalBoxShower shower);
 
 [[noreturn]] void fatal_error(std::string_view message, std::string_view code = {});

@@ -7,8 +7,6 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-#include <unistd.h>
-
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -110,16 +108,14 @@ QStringList name_filters(std::string_view filter) {
   return filters;
 }
 
-void show_fatal_box(const std::string& text) {
-  if (QCoreApplication::instance() == nullptr) {
-    const std::string shown = to_utf8(text);
-    (void)!::write(STDERR_FILENO, shown.data(), shown.size());
-    return;
-  }
+bool show_fatal_box(const std::string& text) {
+  if (QCoreApplication::instance() == nullptr)
+    return false;
   if (on_ui_thread())
     show_modal(QMessageBox::Critical, text, "错误");
   else
     show_for_other_thread(QMessageBox::Critical, text, "错误");
+  return true;
 }
 
 } // namespace detail

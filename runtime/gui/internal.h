@@ -43,7 +43,8 @@ QWidget* control_widget(Control control);
 // Qt name filters from the program's "name|pattern;pattern|..." filter.
 QStringList name_filters(std::string_view filter);
 
-// The box the fatal error shows before the process ends.
-void show_fatal_box(const std::string& text);
+// The box the fatal error shows before the process ends; false when no
+// application runs to show it.
+bool show_fatal_box(const std::string& text);
 
 } // namespace rt::gui::detail
