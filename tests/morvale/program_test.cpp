@@ -2,6 +2,7 @@
 // and closing it ends the program with exit code 0, with or without the
 // library beside it (the library is bound only on first use).
 #include "runtime/process.h"
+#include "support/command_output.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -15,19 +16,7 @@ namespace {
 
 const std::string kProgram = std::string(MORVALE_BIN_DIR) + "/morvale";
 
-// What a command prints, without its trailing line end.
-std::string output_of(const std::string& command) {
-  std::string text;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
-      text += buffer;
-    ::pclose(pipe);
-  }
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-    text.pop_back();
-  return text;
-}
+using test_support::output_of;
 
 // Starts the program, waits for its window, closes it with Esc; the exit code.
 int open_and_close(const std::string& program) {

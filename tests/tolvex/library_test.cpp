@@ -1,5 +1,6 @@
 // What the library promises as a library: its export table, argument copies,
 // result slots, start-up at load and clean-up at unload.
+#include "support/command_output.h"
 #include "support/tolvex_library.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -20,17 +22,10 @@ using test_support::TolvexLibrary;
 
 std::set<std::string> exported_names(const std::string& library) {
   std::set<std::string> names;
-  const std::string command = "nm -D --defined-only '" + library + "'";
-  FILE* out = ::popen(command.c_str(), "r");
-  if (out == nullptr)
-    return names;
-  char line[512];
-  while (std::fgets(line, sizeof line, out) != nullptr) {
-    char address[64], type[8], name[400];
-    if (std::sscanf(line, "%63s %7s %399s", address, type, name) == 3)
-      names.insert(name);
-  }
-  ::pclose(out);
+  std::istringstream lines(test_support::output_of("nm -D --defined-only '" + library + "'"));
+  std::string address, type, name;
+  while (lines >> address >> type >> name)
+    names.insert(name);
   return names;
 }
 
