@@ -23,7 +23,13 @@ trap cleanup EXIT
 
 QT_QPA_PLATFORM=xcb "$program" &
 app=$!
-window=$(timeout 20 xdotool search --sync --all --onlyvisible --pid "$app" --name '^MorvaleV2\.8$' | head -n 1)
+# Asked repeatedly: xdotool's --sync gives up when another window vanishes mid-search.
+window=
+for _ in $(seq 200); do
+  window=$(xdotool search --all --onlyvisible --pid "$app" --name '^MorvaleV2\.8$' 2>/dev/null | head -n 1)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
 [ -n "$window" ] || { echo "screenshot: the main window did not appear" >&2; exit 1; }
 # Let the first paint finish before the picture is taken.
 sleep 1

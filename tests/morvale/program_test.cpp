@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 const std::string kProgram = std::string(MORVALE_BIN_DIR) + "/morvale";
@@ -27,9 +29,16 @@ int open_and_close(const std::string& program) {
   if (!child.valid())
     return -1;
   // Its own window: other programs may show one of the same title meanwhile.
-  const std::string window = output_of("timeout 30 xdotool search --sync --all --onlyvisible --pid " +
-                                       std::to_string(child.pid()) +
-                                       " --name '^MorvaleV2\\.8$' 2>/dev/null | head -n 1");
+  // Asked again and again rather than with --sync: xdotool gives up at once
+  // when another program's window vanishes while it looks through the tree.
+  const std::string search = "xdotool search --all --onlyvisible --pid " + std::to_string(child.pid()) +
+                             " --name '^MorvaleV2\\.8$' 2>/dev/null | head -n 1";
+  std::string window;
+  for (int tries = 0; tries < 300 && window.empty() && child.running(); ++tries) {
+    window = output_of(search);
+    if (window.empty())
+      ::usleep(100 * 1000);
+  }
   EXPECT_FALSE(window.empty()) << "the main window was not mapped";
   EXPECT_TRUE(child.running());
   if (window.empty()) {
@@ -38,9 +47,13 @@ int open_and_close(const std::string& program) {
     return -1;
   }
   // Sent to the window itself: the input focus is shared with whatever else
-  // runs on the display.
-  std::system(("xdotool key --window " + window + " Escape 2>/dev/null").c_str());
-  EXPECT_TRUE(child.wait_for_end(15000)) << "the program did not end after its window was closed";
+  // runs on the display. Sent again while the program runs, for the same
+  // reason as above.
+  for (int tries = 0; tries < 15 && child.running(); ++tries) {
+    std::system(("xdotool key --window " + window + " Escape 2>/dev/null").c_str());
+    child.wait_for_end(1000);
+  }
+  EXPECT_FALSE(child.running()) << "the program did not end after its window was closed";
   if (child.running()) {
     child.terminate();
     child.wait_for_end(5000);
