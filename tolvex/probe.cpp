@@ -3,7 +3,12 @@
 #include "common/text_between.h"
 #include "runtime/messages.h"
 #include "runtime/process.h"
+#include "runtime/fatal.h"
 #include "runtime/text.h"
+
+#include <algorithm>
+#include <new>
+#include <stdexcept>
 
 namespace tolvex {
 namespace {
@@ -13,23 +18,48 @@ constexpr std::size_t kReadSize = 260;
 // the caller's windows stay responsive.
 constexpr int kPollWaitMs = 5;
 
-// Appends one chunk: each line feed becomes CR LF, and a zero byte ends the
-// chunk's contribution.
+// Grows the report by hand so that a report too large for memory ends the
+// process with the size it asked for, like every other text of the library.
+void make_room(std::string& report, std::size_t more) {
+  const std::size_t needed = report.size() + more;
+  if (needed <= report.capacity())
+    return;
+  const std::size_t wanted = std::max(needed, report.capacity() * 2);
+  try {
+    report.reserve(wanted);
+  } catch (const std::bad_alloc&) {
+    rt::fatal_out_of_memory(wanted + 1);
+  } catch (const std::length_error&) {
+    rt::fatal_out_of_memory(wanted + 1);
+  }
+}
+
+// Appends one decoded chunk: each line feed becomes CR LF.
 void append_chunk(std::string& report, std::string_view chunk) {
+  make_room(report, chunk.size() * 2);
   for (char c : chunk) {
-    if (c == '\0')
-      return;
     if (c == '\n')
       report += '\r';
     report += c;
   }
 }
 
+// A zero byte ends the chunk's contribution. It is cut off from the bytes as
+// the converter wrote them, before decoding, so that nothing after it, not
+// even the start of a character split across two reads, reaches the report.
 void read_chunk(int fd, rt::Utf8StreamDecoder& decoder, std::string& report) {
   char buffer[kReadSize] = {};
   const long n = rt::read_some(fd, buffer, sizeof buffer);
-  if (n > 0)
-    append_chunk(report, decoder.feed(std::string_view(buffer, static_cast<std::size_t>(n))));
+  if (n <= 0)
+    return;
+  const std::string_view bytes(buffer, static_cast<std::size_t>(n));
+  const std::size_t zero = bytes.find('\0');
+  if (zero == std::string_view::npos) {
+    append_chunk(report, decoder.feed(bytes));
+    return;
+  }
+  append_chunk(report, decoder.feed(bytes.substr(0, zero)));
+  append_chunk(report, decoder.flush());
 }
 
 } // namespace

@@ -80,10 +80,10 @@ double clock_seconds(std::string_view t) {
 BeforeLastDot text_before_last_dot(std::string_view t) {
   const int dot = rt::find_last_char(t, '.');
   if (dot == 0)
-    return {std::string(t), false};
+    return {t, false};
   if (dot == 1)
-    return {std::string(), true};
-  return {std::string(t.substr(0, static_cast<std::size_t>(dot - 1))), false};
+    return {{}, true};
+  return {t.substr(0, static_cast<std::size_t>(dot - 1)), false};
 }
 
 } // namespace tolvex

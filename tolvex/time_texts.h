@@ -13,7 +13,7 @@ std::string stamp_text(double seconds);
 double clock_seconds(std::string_view text);
 // The text before its last "."; absent when the "." is the first byte.
 struct BeforeLastDot {
-  std::string text;
+  std::string_view text; // a part of the text given
   bool absent = false;
 };
 BeforeLastDot text_before_last_dot(std::string_view text);

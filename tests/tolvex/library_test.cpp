@@ -106,27 +106,44 @@ TEST(LibraryDeathTest, UnloadingReleasesEveryTextStillInASlot) {
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
+// Runs mirelo_shoi on a 256 MiB text with only `headroom` bytes of address
+// space left beyond what the process already uses.
+void shoi_with_headroom(unsigned long headroom) {
+  TolvexLibrary lib;
+  if (!lib.complete())
+    std::_Exit(1);
+  std::string huge(256u << 20, 'x');
+  huge += ".y";
+  rlimit limit{};
+  ::getrlimit(RLIMIT_AS, &limit);
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  unsigned long pages = 0;
+  if (statm == nullptr || std::fscanf(statm, "%lu", &pages) != 1)
+    std::_Exit(1);
+  std::fclose(statm);
+  limit.rlim_cur = pages * static_cast<unsigned long>(::sysconf(_SC_PAGESIZE)) + headroom;
+  ::setrlimit(RLIMIT_AS, &limit);
+  lib.mirelo_shoi(huge.c_str());
+  std::_Exit(0);
+}
+
 TEST(LibraryDeathTest, TextThatCannotBeAllocatedEndsTheProcessWithMinusOne) {
-  EXPECT_EXIT(
-      {
-        TolvexLibrary lib;
-        if (!lib.complete())
-          std::_Exit(1);
-        std::string huge(256u << 20, 'x');
-        // From here on, no room for a copy of the argument.
-        rlimit limit{};
-        ::getrlimit(RLIMIT_AS, &limit);
-        std::FILE* statm = std::fopen("/proc/self/statm", "r");
-        unsigned long pages = 0;
-        if (statm == nullptr || std::fscanf(statm, "%lu", &pages) != 1)
-          std::_Exit(1);
-        std::fclose(statm);
-        limit.rlim_cur = pages * static_cast<unsigned long>(::sysconf(_SC_PAGESIZE)) + (64u << 20);
-        ::setrlimit(RLIMIT_AS, &limit);
-        lib.mirelo_shoi(huge.c_str());
-        std::_Exit(0);
-      },
-      ::testing::ExitedWithCode(255), reinterpret_cast<const char*>(u8"分配 268435457 字节内存失败!"));
+  struct Case {
+    const char* what;
+    unsigned long headroom;
+    const char8_t* message;
+  };
+  const Case cases[] = {
+      // No room for the copy of the argument (256 MiB, ".y" and the zero).
+      {"argument copy", 64ul << 20, u8"分配 268435459 字节内存失败!"},
+      // Room for the copy but not for the result (256 MiB and the zero).
+      {"result", 300ul << 20, u8"分配 268435457 字节内存失败!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EXIT(shoi_with_headroom(c.headroom), ::testing::ExitedWithCode(255),
+                reinterpret_cast<const char*>(c.message));
+  }
 }
 #endif
 

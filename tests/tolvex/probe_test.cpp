@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -119,6 +121,41 @@ TEST_F(Probe, ZeroByteDropsTheRestOfItsChunkOnly) {
   EXPECT_EQ(seu("a.mp4"), "");
   EXPECT_EQ(bi("a.mp4"), "编码：kept\r\n");
 }
+
+TEST_F(Probe, ZeroByteAlsoDropsTheStartOfACharacterSplitAcrossReads) {
+  // The first write ends, after its zero byte, in the first byte of a
+  // three-byte character whose other two bytes come with the second write.
+  converter(
+      "printf 'Video: kept\\000 lost\\344'; sleep 0.3;"
+      "printf '\\270\\255 (High)\\n'");
+  const std::string summary = bi("a.mp4");
+  EXPECT_EQ(summary.rfind("编码：kept", 0), 0u) << summary;
+  EXPECT_EQ(summary.find("中"), std::string::npos) << summary;
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+TEST_F(Probe, ReportTooLargeForMemoryEndsWithTheFatalMessageAndMinusOne) {
+  ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+  // 48 MiB of report against 64 MiB of address space left: the report's
+  // growth to 64 MiB cannot be had.
+  converter("head -c 50331648 /dev/zero | tr '\\000' x >&2");
+  EXPECT_EXIT(
+      {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_AS, &limit);
+        std::FILE* statm = std::fopen("/proc/self/statm", "r");
+        unsigned long pages = 0;
+        if (statm == nullptr || std::fscanf(statm, "%lu", &pages) != 1)
+          std::_Exit(1);
+        std::fclose(statm);
+        limit.rlim_cur = pages * static_cast<unsigned long>(::sysconf(_SC_PAGESIZE)) + (64ul << 20);
+        ::setrlimit(RLIMIT_AS, &limit);
+        seu("a.mp4");
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(255), reinterpret_cast<const char*>(u8"分配 [0-9]+ 字节内存失败!"));
+}
+#endif
 
 TEST_F(Probe, MediaPathReachesTheConverterAsOneArgumentUnchanged) {
   // The stand-in reports its arguments in the duration field.
