@@ -2,10 +2,17 @@
 #include "morvale/tolvex_binding.h"
 #include "runtime/gui/gui.h"
 
+#include <cstdio>
+
+#include <unistd.h>
+
 int main(int argc, char** argv) {
   start_routine(argc, argv);
   // The runtime's end: exit routines first, the library after them.
   rt::gui::run_exit_routines();
   release_library_bindings();
-  return 0;
+  // Cut jobs and the player reader are not waited for: the process ends with
+  // them, before any static object they may still use is destroyed.
+  std::fflush(nullptr);
+  ::_exit(0);
 }

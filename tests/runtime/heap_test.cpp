@@ -1,0 +1,57 @@
+// The program's heap: an allocation that fails ends the process with the
+// fatal message naming the bytes asked for and exit code -1; nothrow new
+// still answers with null.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <new>
+#include <string>
+
+namespace {
+
+#if !defined(__SANITIZE_ADDRESS__)
+
+// Leaves the process 64 MiB of address space beyond what it uses now.
+void limit_address_space() {
+  rlimit limit{};
+  ::getrlimit(RLIMIT_AS, &limit);
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  unsigned long pages = 0;
+  if (statm == nullptr || std::fscanf(statm, "%lu", &pages) != 1)
+    std::_Exit(1);
+  std::fclose(statm);
+  limit.rlim_cur = pages * static_cast<unsigned long>(::sysconf(_SC_PAGESIZE)) + (64ul << 20);
+  ::setrlimit(RLIMIT_AS, &limit);
+}
+
+TEST(HeapDeathTest, TextTooLargeForMemoryEndsWithTheFatalMessageAndMinusOne) {
+  EXPECT_EXIT(
+      {
+        limit_address_space();
+        std::string text(256u << 20, 'x');
+        std::_Exit(text.size() == 0 ? 2 : 0);
+      },
+      ::testing::ExitedWithCode(255), reinterpret_cast<const char*>(u8"分配 268435457 字节内存失败!"));
+}
+
+TEST(HeapDeathTest, NothrowNewStillAnswersWithNull) {
+  EXPECT_EXIT(
+      {
+        limit_address_space();
+        char* block = new (std::nothrow) char[256u << 20];
+        std::_Exit(block == nullptr ? 0 : 2);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+#endif
+
+} // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+  return RUN_ALL_TESTS();
+}
