@@ -10,6 +10,9 @@
 namespace rt {
 namespace {
 std::atomic<FatalBoxShower> box_shower{nullptr};
+// Set once the fatal end has begun: showing the box may itself run out of
+// memory and come back here.
+std::atomic<bool> ending{false};
 }
 
 std::string fatal_error_text(std::string_view code, std::string_view message) {
@@ -30,6 +33,11 @@ std::string fatal_error_text(std::string_view code, std::string_view message) {
 void set_fatal_box_shower(FatalBoxShower shower) { box_shower = shower; }
 
 void fatal_error(std::string_view message, std::string_view code) {
+  if (ending.exchange(true)) {
+    static constexpr char8_t kAgain[] = u8"运行时出错!\n";
+    (void)!::write(STDERR_FILENO, kAgain, sizeof kAgain - 1);
+    ::_exit(-1);
+  }
   const std::string text = fatal_error_text(code, message);
   const FatalBoxShower shower = box_shower.load();
   if (shower == nullptr || !shower(text)) {

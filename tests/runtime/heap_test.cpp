@@ -1,6 +1,8 @@
 // The program's heap: an allocation that fails ends the process with the
-// fatal message naming the bytes asked for and exit code -1; nothrow new
-// still answers with null.
+// fatal message naming the bytes asked for and exit code -1, even when the
+// box itself cannot be had; nothrow new still answers with null.
+#include "runtime/fatal.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -34,6 +36,20 @@ TEST(HeapDeathTest, TextTooLargeForMemoryEndsWithTheFatalMessageAndMinusOne) {
         std::_Exit(text.size() == 0 ? 2 : 0);
       },
       ::testing::ExitedWithCode(255), reinterpret_cast<const char*>(u8"分配 268435457 字节内存失败!"));
+}
+
+TEST(HeapDeathTest, BoxThatRunsOutOfMemoryItselfStillEndsWithMinusOne) {
+  EXPECT_EXIT(
+      {
+        limit_address_space();
+        rt::set_fatal_box_shower([](const std::string&) {
+          std::string box(256u << 20, 'b');
+          return box.size() > 0;
+        });
+        std::string text(256u << 20, 'x');
+        std::_Exit(text.size() == 0 ? 2 : 0);
+      },
+      ::testing::ExitedWithCode(255), reinterpret_cast<const char*>(u8"运行时出错!"));
 }
 
 TEST(HeapDeathTest, NothrowNewStillAnswersWithNull) {
