@@ -2,10 +2,9 @@
 // fatal message naming the bytes asked for and exit code -1, even when the
 // box itself cannot be had; nothrow new still answers with null.
 #include "runtime/fatal.h"
+#include "support/address_space.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/resource.h>
 
 #include <cstdlib>
 #include <new>
@@ -15,18 +14,7 @@ namespace {
 
 #if !defined(__SANITIZE_ADDRESS__)
 
-// Leaves the process 64 MiB of address space beyond what it uses now.
-void limit_address_space() {
-  rlimit limit{};
-  ::getrlimit(RLIMIT_AS, &limit);
-  std::FILE* statm = std::fopen("/proc/self/statm", "r");
-  unsigned long pages = 0;
-  if (statm == nullptr || std::fscanf(statm, "%lu", &pages) != 1)
-    std::_Exit(1);
-  std::fclose(statm);
-  limit.rlim_cur = pages * static_cast<unsigned long>(::sysconf(_SC_PAGESIZE)) + (64ul << 20);
-  ::setrlimit(RLIMIT_AS, &limit);
-}
+void limit_address_space() { test_support::leave_address_space(64ul << 20); }
 
 TEST(HeapDeathTest, TextTooLargeForMemoryEndsWithTheFatalMessageAndMinusOne) {
   EXPECT_EXIT(

@@ -1,5 +1,6 @@
 // What the library promises as a library: its export table, argument copies,
 // result slots, start-up at load and clean-up at unload.
+#include "support/address_space.h"
 #include "support/command_output.h"
 #include "support/tolvex_library.h"
 
@@ -114,15 +115,7 @@ void shoi_with_headroom(unsigned long headroom) {
     std::_Exit(1);
   std::string huge(256u << 20, 'x');
   huge += ".y";
-  rlimit limit{};
-  ::getrlimit(RLIMIT_AS, &limit);
-  std::FILE* statm = std::fopen("/proc/self/statm", "r");
-  unsigned long pages = 0;
-  if (statm == nullptr || std::fscanf(statm, "%lu", &pages) != 1)
-    std::_Exit(1);
-  std::fclose(statm);
-  limit.rlim_cur = pages * static_cast<unsigned long>(::sysconf(_SC_PAGESIZE)) + headroom;
-  ::setrlimit(RLIMIT_AS, &limit);
+  test_support::leave_address_space(headroom);
   lib.mirelo_shoi(huge.c_str());
   std::_Exit(0);
 }

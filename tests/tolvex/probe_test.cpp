@@ -1,6 +1,7 @@
 // The two probe entry points, through the built library, against stand-in
 // converters written by the tests and against the real converter.
 #include "support/stranger.h"
+#include "support/address_space.h"
 #include "support/temp_dir.h"
 #include "support/tolvex_library.h"
 
@@ -141,15 +142,7 @@ TEST_F(Probe, ReportTooLargeForMemoryEndsWithTheFatalMessageAndMinusOne) {
   converter("head -c 50331648 /dev/zero | tr '\\000' x >&2");
   EXPECT_EXIT(
       {
-        rlimit limit{};
-        ::getrlimit(RLIMIT_AS, &limit);
-        std::FILE* statm = std::fopen("/proc/self/statm", "r");
-        unsigned long pages = 0;
-        if (statm == nullptr || std::fscanf(statm, "%lu", &pages) != 1)
-          std::_Exit(1);
-        std::fclose(statm);
-        limit.rlim_cur = pages * static_cast<unsigned long>(::sysconf(_SC_PAGESIZE)) + (64ul << 20);
-        ::setrlimit(RLIMIT_AS, &limit);
+        test_support::leave_address_space(64ul << 20);
         seu("a.mp4");
         std::_Exit(0);
       },
