@@ -1,9 +1,9 @@
 #include "tolvex/probe.h"
 
 #include "common/text_between.h"
+#include "runtime/fatal.h"
 #include "runtime/messages.h"
 #include "runtime/process.h"
-#include "runtime/fatal.h"
 #include "runtime/text.h"
 
 #include <algorithm>
