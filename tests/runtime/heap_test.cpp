@@ -3,6 +3,7 @@
 // box itself cannot be had; nothrow new still answers with null.
 #include "runtime/fatal.h"
 #include "support/address_space.h"
+#include "support/death_test.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,11 @@ namespace {
 
 #if !defined(__SANITIZE_ADDRESS__)
 
+using HeapDeathTest = test_support::ThreadsafeDeathTest;
+
 void limit_address_space() { test_support::leave_address_space(64ul << 20); }
 
-TEST(HeapDeathTest, TextTooLargeForMemoryEndsWithTheFatalMessageAndMinusOne) {
+TEST_F(HeapDeathTest, TextTooLargeForMemoryEndsWithTheFatalMessageAndMinusOne) {
   EXPECT_EXIT(
       {
         limit_address_space();
@@ -26,7 +29,7 @@ TEST(HeapDeathTest, TextTooLargeForMemoryEndsWithTheFatalMessageAndMinusOne) {
       ::testing::ExitedWithCode(255), reinterpret_cast<const char*>(u8"分配 268435457 字节内存失败!"));
 }
 
-TEST(HeapDeathTest, BoxThatRunsOutOfMemoryItselfStillEndsWithMinusOne) {
+TEST_F(HeapDeathTest, BoxThatRunsOutOfMemoryItselfStillEndsWithMinusOne) {
   EXPECT_EXIT(
       {
         limit_address_space();
@@ -40,7 +43,7 @@ TEST(HeapDeathTest, BoxThatRunsOutOfMemoryItselfStillEndsWithMinusOne) {
       ::testing::ExitedWithCode(255), reinterpret_cast<const char*>(u8"运行时出错!"));
 }
 
-TEST(HeapDeathTest, NothrowNewStillAnswersWithNull) {
+TEST_F(HeapDeathTest, NothrowNewStillAnswersWithNull) {
   EXPECT_EXIT(
       {
         limit_address_space();
@@ -53,9 +56,3 @@ TEST(HeapDeathTest, NothrowNewStillAnswersWithNull) {
 #endif
 
 } // namespace
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
-  return RUN_ALL_TESTS();
-}

@@ -601,8 +601,3 @@ TEST(PipeTest, WriteToPipeWithoutReaderFailsAndTheProcessLivesOn) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -30,8 +30,3 @@ TEST(Round, HalvesGoAwayFromZeroAfterAHairIsAdded) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

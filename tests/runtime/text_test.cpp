@@ -409,8 +409,3 @@ TEST(Utf8StreamDecoder, LeftoversAndInvalidBytes) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -2,6 +2,7 @@
 // result slots, start-up at load and clean-up at unload.
 #include "support/address_space.h"
 #include "support/command_output.h"
+#include "support/death_test.h"
 #include "support/tolvex_library.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ namespace {
 
 using test_support::copied;
 using test_support::TolvexLibrary;
+using LibraryDeathTest = test_support::ThreadsafeDeathTest;
 
 std::set<std::string> exported_names(const std::string& library) {
   std::set<std::string> names;
@@ -73,7 +75,7 @@ std::string program_folder() {
 
 // Each of these runs in a process of its own, so the library is really
 // loaded for the first time and really unloaded at the end.
-TEST(LibraryDeathTest, LoadingMakesTheHostsFolderTheCurrentDirectory) {
+TEST_F(LibraryDeathTest, LoadingMakesTheHostsFolderTheCurrentDirectory) {
   EXPECT_EXIT(
       {
         if (::chdir("/") != 0)
@@ -87,7 +89,7 @@ TEST(LibraryDeathTest, LoadingMakesTheHostsFolderTheCurrentDirectory) {
       ::testing::ExitedWithCode(0), "");
 }
 
-TEST(LibraryDeathTest, UnloadingReleasesEveryTextStillInASlot) {
+TEST_F(LibraryDeathTest, UnloadingReleasesEveryTextStillInASlot) {
   // Under LeakSanitizer a text left behind by the unload fails the exit.
   EXPECT_EXIT(
       {
@@ -120,7 +122,7 @@ void shoi_with_headroom(unsigned long headroom) {
   std::_Exit(0);
 }
 
-TEST(LibraryDeathTest, TextThatCannotBeAllocatedEndsTheProcessWithMinusOne) {
+TEST_F(LibraryDeathTest, TextThatCannotBeAllocatedEndsTheProcessWithMinusOne) {
   struct Case {
     const char* what;
     unsigned long headroom;
@@ -141,9 +143,3 @@ TEST(LibraryDeathTest, TextThatCannotBeAllocatedEndsTheProcessWithMinusOne) {
 #endif
 
 } // namespace
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
-  return RUN_ALL_TESTS();
-}

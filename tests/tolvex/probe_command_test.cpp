@@ -29,8 +29,3 @@ TEST(ProbeCommand, CommandLineTextAndTheArgumentsTheChildGets) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -131,8 +131,3 @@ TEST_F(TimeTexts, TextBeforeTheLastDot) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
