@@ -1,6 +1,7 @@
 #include "morvale/startup.h"
 
 #include "morvale/globals.h"
+#include "morvale/player_link.h"
 #include "morvale/windows.h"
 #include "runtime/fatal.h"
 #include "runtime/gui/gui.h"
@@ -48,6 +49,10 @@ void on_main_window_created() {
   g_converter_copy_name = "vornex.exe";
   g_converter_encode_name = "talvik.exe";
   g_player_name = "quillan.exe";
+  // The window is made once per run; a test that loads it again must not
+  // start a second reader on new pipes under the first.
+  static std::once_flag reader_started;
+  std::call_once(reader_started, [] { rt::gui::start_thread(player_reader); });
 }
 
 void on_main_window_destroyed() {

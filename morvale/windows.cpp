@@ -1,6 +1,10 @@
 #include "morvale/windows.h"
 
 #include "morvale/art/art.h"
+#include "morvale/cut_start.h"
+#include "morvale/segment_plan.h"
+#include "morvale/player_link.h"
+#include "morvale/selection_marks.h"
 #include "morvale/startup.h"
 #include "morvale/window_handlers.h"
 
@@ -51,7 +55,8 @@ const rt::gui::WindowTemplate& main_window_template() {
       {.id = 编辑框_分.id, .name = "编辑框_分", .kind = Kind::edit_box, .left = 72, .top = 7, .width = 48, .height = 24,
        .parent = 外形框2.id, .text = "2",
        .text_colour = kYellow, .back_colour = kDarkGreen, .font_height = 19, .bold = true,
-       .centred = true, .digits_only = true, .spin_minimum = 2, .spin_maximum = 1000},
+       .centred = true, .digits_only = true, .spin_minimum = 2, .spin_maximum = 1000,
+       .on_change = segment_plan},
       {.id = 标签8.id, .name = "标签8", .kind = Kind::label, .left = 136, .top = 7, .width = 64, .height = 24,
        .parent = 外形框2.id, .text = "相等的段落", .text_colour = kYellow},
       {.id = 单选框_分割.id, .name = "单选框_分割", .kind = Kind::radio_box, .left = 8, .top = 33, .width = 80, .height = 40,
@@ -75,19 +80,24 @@ const rt::gui::WindowTemplate& main_window_template() {
       {.id = 标签_时间.id, .name = "标签_时间", .kind = Kind::transparent_label, .left = 173, .top = 237, .width = 131, .height = 24,
        .text = "00:00:00", .text_colour = kWhite},
       {.id = 按钮_播放.id, .name = "按钮_播放", .kind = Kind::super_button, .left = 5, .top = 227, .width = 24, .height = 24,
-       .pictures = {art_play}},
+       .pictures = {art_play},
+       .on_click = play_file},
       {.id = 按钮_播放1.id, .name = "按钮_播放1", .kind = Kind::super_button, .left = 33, .top = 227, .width = 24, .height = 24,
-       .pictures = {art_pause}},
+       .pictures = {art_pause},
+       .on_click = pause_toggle},
       {.id = 按钮_剪辑时间1.id, .name = "按钮_剪辑时间1", .kind = Kind::super_button, .left = 72, .top = 227, .width = 24, .height = 24,
-       .text = "{", .disabled = true, .bold = true},
+       .text = "{", .disabled = true, .bold = true,
+       .on_click = take_start},
       {.id = 按钮_剪辑时间2.id, .name = "按钮_剪辑时间2", .kind = Kind::super_button, .left = 116, .top = 227, .width = 24, .height = 24,
-       .text = "}", .disabled = true, .bold = true},
+       .text = "}", .disabled = true, .bold = true,
+       .on_click = take_end},
       {.id = 标签2.id, .name = "标签2", .kind = Kind::label, .left = 9, .top = 257, .width = 292, .height = 10,
        .back_colour = kGrey, .border = true},
       {.id = 标签3.id, .name = "标签3", .kind = Kind::label, .left = 12, .top = 260, .width = 287, .height = 5,
        .back_colour = kRangeBlue},
       {.id = 滑块条1.id, .name = "滑块条1", .kind = Kind::slider, .left = -1, .top = 272, .width = 313, .height = 24,
-       .minimum = 1, .maximum = 100, .position = 1, .page_step = 1, .line_step = 1},
+       .minimum = 1, .maximum = 100, .position = 1, .page_step = 1, .line_step = 1,
+       .on_change = slider_seek},
       {.id = 透明标签6.id, .name = "透明标签6", .kind = Kind::transparent_label, .left = 7, .top = 303, .width = 64, .height = 24,
        .text = "输出位置：", .text_colour = kYellow},
       {.id = 编辑框5.id, .name = "编辑框5", .kind = Kind::edit_box, .left = 64, .top = 304, .width = 128, .height = 24,
@@ -102,7 +112,8 @@ const rt::gui::WindowTemplate& main_window_template() {
        .line_colour = kGrey},
       {.id = 图形按钮_打开1.id, .name = "图形按钮_打开1", .kind = Kind::image_button, .left = 34, .top = 8, .width = 280, .height = 48,
        .parent = 外形框3.id,
-       .pictures = {art_cut_normal, art_cut_hover, art_cut_pressed}},
+       .pictures = {art_cut_normal, art_cut_hover, art_cut_pressed},
+       .on_click = start_cut},
       {.id = 透明标签5.id, .name = "透明标签5", .kind = Kind::transparent_label, .left = 8, .top = 330, .width = 32, .height = 16,
        .text = "进度：", .text_colour = kYellow, .font_height = 10},
       {.id = 多功能条1.id, .name = "多功能条1", .kind = Kind::bar, .left = 48, .top = 328, .width = 608, .height = 24,

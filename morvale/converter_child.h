@@ -1,0 +1,29 @@
+#pragma once
+// One hidden converter child whose standard output and standard error share
+// one pipe, read to its end chunk by chunk. The media probe keeps the chunks,
+// the converter run with progress parses them; both start the child this way.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// How one converter command is started. command_line is the text the system
+// writes for it, for display and tests; the child itself gets program and
+// args, so a path can never turn into an option.
+struct ConverterCommand {
+  std::string program;
+  std::vector<std::string> args;
+  std::string command_line;
+};
+
+// Called with each chunk: what one read brought, up to its first zero byte,
+// in the system's texts.
+using ChunkHandler = std::function<void(std::string_view chunk)>;
+
+// Runs the command with its standard input on the null device, so that the
+// converter never waits on a prompt, and returns once the child has ended and
+// everything it wrote before that has been read. Between reads the calling
+// thread's pending window messages are processed; the waits between them are
+// short, so a window stays responsive while a slow converter thinks. The
+// child's exit code, or -1 when it could not be started.
+int run_converter_child(const ConverterCommand& command, const ChunkHandler& on_chunk);

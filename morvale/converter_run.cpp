@@ -1,0 +1,1 @@
+#include "morvale/converter_run.h"

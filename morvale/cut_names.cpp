@@ -1,0 +1,1 @@
+#include "morvale/cut_names.h"

@@ -1,0 +1,2 @@
+#pragma once
+// Output names and converter command lines of every cut piece.

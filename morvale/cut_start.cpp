@@ -1,0 +1,3 @@
+#include "morvale/cut_start.h"
+
+void start_cut() {}

@@ -1,0 +1,3 @@
+#include "morvale/segment_plan.h"
+
+void segment_plan() {}

@@ -1,0 +1,56 @@
+#include "morvale/selection_marks.h"
+
+#include "morvale/globals.h"
+#include "morvale/windows.h"
+#include "runtime/gui/gui.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace prop = rt::gui::prop;
+using rt::gui::get_int;
+using rt::gui::get_text;
+using rt::gui::set_int;
+using rt::gui::set_text;
+
+namespace {
+
+constexpr double kBarScale = 292.0;
+constexpr double kBarOffset = 6.0;
+
+// The reader thread may move the slider at any moment; each use reads anew.
+double current_mark_point() {
+  return mark_point(get_int(滑块条1, prop::slider_position), get_int(滑块条1, prop::slider_maximum));
+}
+
+// Truncation toward zero. A slider without range would give no finite
+// point; that bar is written as 0 rather than as an undefined conversion.
+int whole(double value) {
+  if (!std::isfinite(value))
+    return 0;
+  return static_cast<int>(std::clamp(value, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+}
+
+} // namespace
+
+double mark_point(int position, int maximum) {
+  return (static_cast<double>(position) * kBarScale) / static_cast<double>(maximum);
+}
+
+void take_start() {
+  if (get_text(编辑框1, prop::content).empty())
+    return;
+  set_text(编辑框_开始时间, prop::content, copy_position_text());
+  set_int(标签3, prop::width, whole(kBarScale - current_mark_point()));
+  set_int(标签3, prop::left, whole(current_mark_point() + kBarOffset));
+}
+
+void take_end() {
+  if (get_text(编辑框1, prop::content).empty())
+    return;
+  set_text(编辑框_结束时间, prop::content, copy_position_text());
+  const double x = current_mark_point();
+  const int left = get_int(标签3, prop::left);
+  set_int(标签3, prop::width, whole((x - left) + kBarOffset));
+}
