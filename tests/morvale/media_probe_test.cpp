@@ -164,7 +164,7 @@ TEST_F(MediaProbeTest, RealFiles) {
        {"-f", "lavfi", "-i", "sine=sample_rate=44100:duration=2", "-ac", "1", "-c:a", "libmp3lame"}, "音频文件",
        {"Duration：00:00:02.04"}, {"Audi：", "Video："}, 2.04},
       {"MP3 with a cover picture", "cover.mp3",
-       {"-f", "lavfi", "-i", "sine=sample_rate=44100:duration=2", "-f", "lavfi", "-i", "color=red:size=64x64",
+       {"-f", "lavfi", "-i", "sine=sample_rate=44100:duration=2", "-f", "lavfi", "-i", "color=red:size=64x64:duration=1",
         "-frames:v", "1", "-map", "0", "-map", "1", "-ac", "2", "-c:a", "libmp3lame", "-c:v", "mjpeg",
         "-disposition:v", "attached_pic"},
        "视频文件", {"Duration：00:00:02.04", "Audi：mp3, 44100 Hz"}, {"Video："}, 2.04},
