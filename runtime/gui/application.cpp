@@ -88,13 +88,17 @@ void run_exit_routines() {
     routine();
 }
 
-void start_thread(Handler routine) {
+std::thread::id start_thread(Handler routine) {
   if (routine == nullptr)
-    return;
+    return {};
   try {
-    std::thread(routine).detach();
+    std::thread thread(routine);
+    const std::thread::id id = thread.get_id();
+    thread.detach();
+    return id;
   } catch (const std::system_error&) {
     // A thread that cannot be made runs nothing and reports nothing.
+    return {};
   }
 }
 

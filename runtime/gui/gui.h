@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace rt::gui {
@@ -171,8 +172,9 @@ void set_text(Control control, int index, std::string_view text);
 
 // ---- commands --------------------------------------------------------------
 
-// Starts the routine on a new thread and returns at once.
-void start_thread(Handler routine);
+// Starts the routine on a new thread and returns at once with the new
+// thread's id, which names no thread when none could be made.
+std::thread::id start_thread(Handler routine);
 
 // OK box. On the user-interface thread it is task-modal; from another thread
 // the windows stay usable and the calling thread waits until it is closed.
