@@ -1,3 +1,62 @@
 #include "morvale/cut_start.h"
 
-void start_cut() {}
+#include "morvale/cut_jobs.h"
+#include "morvale/globals.h"
+#include "morvale/tolvex_binding.h"
+#include "morvale/windows.h"
+#include "runtime/gui/gui.h"
+
+namespace prop = rt::gui::prop;
+using rt::gui::get_int;
+using rt::gui::get_text;
+using rt::gui::message_box;
+
+namespace {
+
+// A time counts as later only beyond the shared tolerance.
+bool later(double a, double b) { return a - b > 0.0000001; }
+
+bool empty(rt::gui::Control box) { return get_text(box, prop::content).empty(); }
+
+double seconds_in(rt::gui::Control box) { return texe_S(get_text(box, prop::content)); }
+
+} // namespace
+
+void start_cut() {
+  if (empty(编辑框5)) {
+    message_box("请输入保存位置         ");
+    return;
+  }
+  if (empty(编辑框1)) {
+    message_box("请添加文件         ");
+    return;
+  }
+  if (get_int(单选框_分段, prop::checked) != 0)
+    g_last_job_thread = rt::gui::start_thread(segment_job);
+  if (get_int(单选框_分割, prop::checked) == 0)
+    return;
+
+  if (empty(编辑框_开始时间)) {
+    message_box("请添加开始时间         ");
+    return;
+  }
+  if (empty(编辑框_结束时间)) {
+    message_box("请添加结束时间         ");
+    return;
+  }
+  if (later(seconds_in(编辑框_结束时间), g_duration)) {
+    message_box("结束时间不能大过文件实际时间        ");
+    return;
+  }
+  if (later(seconds_in(编辑框_开始时间), g_duration)) {
+    message_box("开始时间不能大过文件实际时间        ");
+    return;
+  }
+  const double start = seconds_in(编辑框_开始时间);
+  const double end = seconds_in(编辑框_结束时间);
+  if (later(start, end)) {
+    message_box("开始时间不能大过结束时间        ");
+    return;
+  }
+  g_last_job_thread = rt::gui::start_thread(clip_job);
+}
