@@ -10,13 +10,18 @@
 #include "support/media.h"
 #include "support/temp_dir.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QThread>
 #include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -73,6 +78,30 @@ std::unique_ptr<QTimer> fail_on_any_box() {
   return timer;
 }
 
+long thread_count() {
+  std::error_code ignored;
+  return std::distance(std::filesystem::directory_iterator("/proc/self/task", ignored),
+                       std::filesystem::directory_iterator());
+}
+
+// A job left running would outlive the test and the process's globals, so
+// each is let run to its end; a closing box of its own is answered.
+void let_jobs_end(long threads_before) {
+  QElapsedTimer waited;
+  waited.start();
+  while (thread_count() > threads_before) {
+    if (waited.elapsed() > 60000) {
+      ADD_FAILURE() << "a job did not end";
+      return;
+    }
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible())
+        box->button(QMessageBox::Ok)->click();
+    QCoreApplication::processEvents();
+    QThread::msleep(5);
+  }
+}
+
 TEST_F(CutStartTest, ChecksInOrderEachWithItsMessage) {
   const std::string folder = rt::from_utf8(dir.str()) + "/";
   const std::string source = rt::from_utf8(dir.str()) + "/none.mp4";
@@ -125,11 +154,15 @@ TEST_F(CutStartTest, ChecksInOrderEachWithItsMessage) {
     g_last_job_thread = ui_thread;
 
     if (c.message.empty()) {
-      const auto guard = fail_on_any_box();
-      click_cut();
+      const long threads_before = thread_count();
+      {
+        const auto guard = fail_on_any_box();
+        click_cut();
+      }
       const std::thread::id job = g_last_job_thread;
       EXPECT_NE(job, ui_thread) << "no job started";
       EXPECT_NE(job, std::thread::id()) << "no job thread";
+      let_jobs_end(threads_before);
     } else {
       Box shown;
       bool answered = false;
