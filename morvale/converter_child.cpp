@@ -2,7 +2,14 @@
 
 #include "runtime/messages.h"
 #include "runtime/process.h"
+#include "runtime/program.h"
 #include "runtime/text.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <list>
+#include <mutex>
+#include <string>
 
 namespace {
 
@@ -12,6 +19,9 @@ constexpr std::size_t kBufferSize = 4096;
 // Long enough to cost nothing while the converter thinks, short enough that
 // the windows stay responsive.
 constexpr int kWaitSliceMs = 5;
+// A converter that was just ended is gone in a moment; the end of the
+// program does not wait longer on one.
+constexpr int kEndWaitMs = 2000;
 
 // One read. A zero byte ends the chunk's text; it is cut from the bytes as the
 // converter wrote them, before decoding, so nothing after it reaches the chunk.
@@ -28,17 +38,17 @@ void read_chunk(int fd, rt::Utf8StreamDecoder& decoder, const ChunkHandler& on_c
   on_chunk(chunk);
 }
 
-} // namespace
-
-int run_converter_child(const ConverterCommand& command, const ChunkHandler& on_chunk) {
-  rt::Pipe pipe = rt::make_pipe();
+rt::Child start_converter(const ConverterCommand& command, const rt::Pipe& pipe) {
   rt::ChildSpec launch;
   launch.program = command.program;
   launch.args = command.args;
   launch.io = {-1, pipe.write.get(), pipe.write.get()};
-  const rt::Child converter = rt::Child::start(launch);
-  pipe.write.reset();
+  return rt::Child::start(launch);
+}
 
+// Everything the started converter writes, to its end.
+int read_to_end(const rt::Child& converter, rt::Pipe pipe, const ChunkHandler& on_chunk) {
+  pipe.write.reset();
   rt::Utf8StreamDecoder decoder;
   const int fd = pipe.read.get();
   for (;;) {
@@ -59,4 +69,76 @@ int run_converter_child(const ConverterCommand& command, const ChunkHandler& on_
   if (!rest.empty())
     on_chunk(rest);
   return converter.valid() ? converter.exit_code() : -1;
+}
+
+// A run writing an output; created when nothing was under its name before.
+struct Writing {
+  rt::Child converter;
+  std::string path;
+  bool created = false;
+};
+
+struct Writes {
+  std::mutex lock;
+  bool ended = false;
+  std::list<Writing> runs;
+};
+
+Writes& writes() {
+  static Writes instance;
+  return instance;
+}
+
+// A plain file only: a folder at that name was never the converter's.
+void remove_output(const std::string& path) {
+  std::error_code ignored;
+  const std::filesystem::path file(rt::to_utf8(path));
+  if (!std::filesystem::is_directory(std::filesystem::symlink_status(file, ignored)))
+    std::filesystem::remove(file, ignored);
+}
+
+} // namespace
+
+int run_converter_child(const ConverterCommand& command, const ChunkHandler& on_chunk) {
+  rt::Pipe pipe = rt::make_pipe();
+  const rt::Child converter = start_converter(command, pipe);
+  return read_to_end(converter, std::move(pipe), on_chunk);
+}
+
+int run_converter_writing(const ConverterCommand& command, std::string_view output_path,
+                          const ChunkHandler& on_chunk) {
+  Writes& w = writes();
+  rt::Pipe pipe = rt::make_pipe();
+  std::list<Writing>::iterator run;
+  {
+    // Held from the test to the registration, so that the end never misses
+    // a converter and two runs never both claim one name.
+    std::lock_guard hold(w.lock);
+    if (w.ended)
+      return -1;
+    const bool taken = rt::path_exists(output_path) ||
+                       std::any_of(w.runs.begin(), w.runs.end(),
+                                   [&](const Writing& other) { return other.path == output_path; });
+    run = w.runs.insert(w.runs.end(), Writing{start_converter(command, pipe), std::string(output_path), !taken});
+  }
+  const int code = read_to_end(run->converter, std::move(pipe), on_chunk);
+  std::lock_guard hold(w.lock);
+  if (code != 0 && run->created)
+    remove_output(run->path);
+  w.runs.erase(run);
+  return code;
+}
+
+void end_converter_writes() {
+  Writes& w = writes();
+  std::lock_guard hold(w.lock);
+  w.ended = true;
+  for (const Writing& run : w.runs)
+    run.converter.terminate();
+  for (const Writing& run : w.runs) {
+    // Gone before its name goes, so nothing it writes lands there again.
+    run.converter.wait_for_end(kEndWaitMs);
+    if (run.created)
+      remove_output(run.path);
+  }
 }

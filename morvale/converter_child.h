@@ -27,3 +27,16 @@ using ChunkHandler = std::function<void(std::string_view chunk)>;
 // short, so a window stays responsive while a slow converter thinks. The
 // child's exit code, or -1 when it could not be started.
 int run_converter_child(const ConverterCommand& command, const ChunkHandler& on_chunk);
+
+// The same run for a command that writes one output file. When nothing was
+// at output_path before the run (nor is being written there by another run)
+// and the run ends with any exit code but 0, whatever it left under that name
+// is removed: a half-written piece must never pass for a finished one. A file
+// that was there before is never touched. After end_converter_writes no run
+// starts; it returns -1.
+int run_converter_writing(const ConverterCommand& command, std::string_view output_path,
+                          const ChunkHandler& on_chunk);
+
+// The program's end: ends every converter that writes an output, removes the
+// outputs that were not there before their runs, and lets no later run start.
+void end_converter_writes();

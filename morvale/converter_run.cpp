@@ -1,1 +1,32 @@
 #include "morvale/converter_run.h"
+
+#include "common/text_between.h"
+#include "morvale/tolvex_binding.h"
+#include "morvale/windows.h"
+#include "runtime/gui/gui.h"
+#include "runtime/text.h"
+
+#include <cmath>
+#include <limits>
+
+std::optional<int> progress_position(std::string_view chunk, double total) {
+  if (rt::find_text(chunk, "time=") < 1)
+    return std::nullopt;
+  const double seconds = texe_S(text_between(chunk, "time=", " bitrate="));
+  const double percent = seconds * 100.0 / total;
+  if (!std::isfinite(percent))
+    return 0;
+  // A report far past a tiny total still gives a position, not an overflow.
+  constexpr double lowest = std::numeric_limits<int>::min();
+  constexpr double highest = std::numeric_limits<int>::max();
+  return static_cast<int>(std::fmax(lowest, std::fmin(highest, std::trunc(percent))));
+}
+
+int converter_run(const ConverterCommand& command, double total, std::string_view output_path) {
+  const int code = run_converter_writing(command, output_path, [total](std::string_view chunk) {
+    if (const std::optional<int> position = progress_position(chunk, total))
+      rt::gui::set_int(多功能条1, rt::gui::prop::bar_position, *position);
+  });
+  rt::gui::set_int(多功能条1, rt::gui::prop::bar_position, 0);
+  return code;
+}

@@ -1,3 +1,4 @@
+#include "morvale/converter_child.h"
 #include "morvale/startup.h"
 #include "morvale/tolvex_binding.h"
 #include "runtime/gui/gui.h"
@@ -8,6 +9,8 @@
 
 int main(int argc, char** argv) {
   start_routine(argc, argv);
+  // No piece a converter was still writing may stay behind as if finished.
+  end_converter_writes();
   // The runtime's end: exit routines first, the library after them.
   rt::gui::run_exit_routines();
   release_library_bindings();
