@@ -47,19 +47,35 @@ void append_chunk(std::string& report, std::string_view chunk) {
 // A zero byte ends the chunk's contribution. It is cut off from the bytes as
 // the converter wrote them, before decoding, so that nothing after it, not
 // even the start of a character split across two reads, reaches the report.
-void read_chunk(int fd, rt::Utf8StreamDecoder& decoder, std::string& report) {
+// Reads at most `size` bytes; the count read, 0 or less when nothing was.
+long read_chunk(int fd, rt::Utf8StreamDecoder& decoder, std::string& report, std::size_t size = kReadSize) {
   char buffer[kReadSize] = {};
-  const long n = rt::read_some(fd, buffer, sizeof buffer);
+  const long n = rt::read_some(fd, buffer, std::min(size, sizeof buffer));
   if (n <= 0)
-    return;
+    return n;
   const std::string_view bytes(buffer, static_cast<std::size_t>(n));
   const std::size_t zero = bytes.find('\0');
   if (zero == std::string_view::npos) {
     append_chunk(report, decoder.feed(bytes));
-    return;
+    return n;
   }
   append_chunk(report, decoder.feed(bytes.substr(0, zero)));
   append_chunk(report, decoder.flush());
+  return n;
+}
+
+// Reads what waits in the pipe now and nothing that arrives meanwhile: a
+// process that the converter left behind may hold the pipe and write into it
+// for ever.
+void read_waiting(int fd, rt::Utf8StreamDecoder& decoder, std::string& report) {
+  if (fd < 0)
+    return;
+  for (std::size_t left = rt::bytes_waiting(fd); left > 0;) {
+    const long n = read_chunk(fd, decoder, report, left);
+    if (n <= 0)
+      return;
+    left -= std::min(left, static_cast<std::size_t>(n));
+  }
 }
 
 } // namespace
@@ -97,17 +113,18 @@ std::string probe_run(std::string_view media_path, std::string_view converter_fo
   rt::Utf8StreamDecoder decoder;
   const int fd = pipe.read.get();
   for (;;) {
-    if (fd >= 0 && rt::bytes_waiting(fd) > 0) {
-      read_chunk(fd, decoder, report);
-    } else if (!converter.running()) {
-      // Output written just before the end still belongs to the report.
-      while (fd >= 0 && rt::bytes_waiting(fd) > 0)
-        read_chunk(fd, decoder, report);
+    // Asked before every read, not only when the pipe is empty: a pipe that
+    // someone else keeps full must not hide the converter's end.
+    if (!converter.running()) {
+      // Everything it wrote before its end is in the pipe by now.
+      read_waiting(fd, decoder, report);
       pipe.read.reset();
       break;
-    } else {
-      rt::wait_output_or_end(fd, converter, kPollWaitMs);
     }
+    if (fd >= 0 && rt::bytes_waiting(fd) > 0)
+      read_chunk(fd, decoder, report);
+    else
+      rt::wait_output_or_end(fd, converter, kPollWaitMs);
     rt::process_pending_messages();
   }
   append_chunk(report, decoder.flush());

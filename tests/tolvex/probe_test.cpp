@@ -11,14 +11,17 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -229,6 +232,74 @@ TEST_F(Probe, NestedProbeEndsTheConverterOfTheUnfinishedOuterProbe) {
   EXPECT_EQ(outer, " outer");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   EXPECT_FALSE(std::filesystem::exists(finished));
+}
+
+// A process that a stand-in converter left behind, named by the pid file it
+// wrote; ended when the test is over, whatever became of the probe.
+class LeftBehind {
+public:
+  explicit LeftBehind(std::filesystem::path pid_file) : pid_file_(std::move(pid_file)) {}
+  ~LeftBehind() { end(); }
+  LeftBehind(const LeftBehind&) = delete;
+  LeftBehind& operator=(const LeftBehind&) = delete;
+
+  // True when there was one to end. Its pid is forgotten, so that a later
+  // process given the same pid is never hit.
+  bool end() {
+    pid_t pid = 0;
+    std::ifstream(pid_file_) >> pid;
+    std::error_code ignored;
+    std::filesystem::remove(pid_file_, ignored);
+    return pid > 0 && ::kill(pid, SIGKILL) == 0;
+  }
+
+private:
+  std::filesystem::path pid_file_;
+};
+
+TEST_F(Probe, ProcessLeftWritingIntoThePipeDoesNotKeepTheProbeReading) {
+  // The converter reports and ends; what it leaves behind writes on for ever
+  // into the pipe it inherited, on standard error or standard output. The
+  // converter ends only once the writer has written more than the pipe holds,
+  // and a window message that takes its time between reads lets the writer
+  // keep the pipe full, so that the pipe is never found empty after the end.
+  const std::filesystem::path pid_file = dir.path() / "writer.pid";
+  const std::filesystem::path flooded = dir.path() / "flooded";
+  LeftBehind writer(pid_file);
+  QTimer busy_window;
+  busy_window.setInterval(0);
+  QObject::connect(&busy_window, &QTimer::timeout, [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); });
+  const char* const streams[] = {">&2", ""};
+  for (const std::string to : streams) {
+    SCOPED_TRACE("yes " + to);
+    std::filesystem::remove(flooded);
+    converter("printf 'Duration: 5, '; (yes | head -c 70000 " + to + " && touch '" + flooded.string() +
+              "' && exec yes " + to + ") & echo $! > '" + pid_file.string() + "'; while [ ! -e '" +
+              flooded.string() + "' ]; do sleep 0.01; done; exit 0");
+    // Should the probe read on, the writer is ended so that the test can
+    // report it: only an ended writer lets that probe return.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool returned = false;
+    bool writer_ended = false;
+    std::thread watchdog([&] {
+      std::unique_lock lock(mutex);
+      if (!changed.wait_for(lock, std::chrono::seconds(20), [&] { return returned; }))
+        writer_ended = writer.end();
+    });
+    busy_window.start();
+    const std::string duration = seu("a.mp4");
+    busy_window.stop();
+    {
+      std::lock_guard lock(mutex);
+      returned = true;
+    }
+    changed.notify_one();
+    watchdog.join();
+    EXPECT_FALSE(writer_ended) << "the probe returned only once the writer was ended";
+    EXPECT_EQ(duration, " 5");
+    writer.end();
+  }
 }
 
 class RealConverter : public Probe {
