@@ -3,10 +3,15 @@
 rt::Child g_player_process;
 rt::ChildIo g_player_startup;
 
-rt::Fd g_player_in_read;
-rt::Fd g_player_in_write;
-rt::Fd g_player_out_read;
-rt::Fd g_player_out_write;
+rt::Fd& g_player_in_read = *new rt::Fd;
+rt::Fd& g_player_in_write = *new rt::Fd;
+rt::Fd& g_player_out_read = *new rt::Fd;
+rt::Fd& g_player_out_write = *new rt::Fd;
+std::atomic<bool> g_player_pipes_made{false};
+
+int player_pipe_end(const rt::Fd& end) {
+  return g_player_pipes_made.load(std::memory_order_acquire) ? end.get() : -1;
+}
 
 std::string g_player_name;
 std::string g_converter_copy_name;

@@ -18,12 +18,18 @@ extern rt::ChildIo g_player_startup;
 
 // The player command pipe: every player reads the read end, the program
 // writes slave commands into the write end.
-extern rt::Fd g_player_in_read;
-extern rt::Fd g_player_in_write;
+extern rt::Fd& g_player_in_read;
+extern rt::Fd& g_player_in_write;
 // The player output pipe: every player writes into the write end, the player
 // reader reads the read end.
-extern rt::Fd g_player_out_read;
-extern rt::Fd g_player_out_write;
+extern rt::Fd& g_player_out_read;
+extern rt::Fd& g_player_out_write;
+// The player reader makes both pipes once, on its own thread; until then
+// player_pipe_end gives -1 for every end, and afterwards the descriptor.
+// The ends are never destroyed: the reader waits on one of them until the
+// process is gone.
+extern std::atomic<bool> g_player_pipes_made;
+int player_pipe_end(const rt::Fd& end);
 
 // File names of the external programs in the program's folder.
 extern std::string g_player_name;

@@ -45,7 +45,7 @@ int line_start_v(std::string_view chunk) {
 void write_slave_command(std::string_view command) {
   // A command is far shorter than what a pipe writes in one piece, so it is
   // written whole or, when no player has read the pipe empty, not at all.
-  rt::write_nonblocking(g_player_in_write.get(), command);
+  rt::write_nonblocking(player_pipe_end(g_player_in_write), command);
 }
 
 void reset_selection() {
@@ -78,7 +78,8 @@ void play_file() {
   set_int(图片框1, prop::visible, 1);
   rt::gui::bring_to_top(图片框1);
   g_player_process.terminate();
-  g_player_startup = {g_player_in_read.get(), g_player_out_write.get(), g_player_out_write.get()};
+  g_player_startup = {player_pipe_end(g_player_in_read), player_pipe_end(g_player_out_write),
+                      player_pipe_end(g_player_out_write)};
   const PlayerCommand command = player_command(get_text(编辑框1, prop::content), rt::gui::window_handle(图片框1));
   g_player_process = rt::Child::start({.program = command.program, .args = command.args, .cwd = {}, .io = g_player_startup});
   set_text(编辑框6, prop::content, media_facts_probe(get_text(编辑框1, prop::content)));
@@ -134,6 +135,7 @@ void player_reader() {
     g_player_out_read = std::move(output.read);
     g_player_out_write = std::move(output.write);
   }
+  g_player_pipes_made.store(true, std::memory_order_release);
   const int fd = g_player_out_read.get();
   // Without a pipe there is nothing to wait for; reading would only spin.
   if (fd < 0)

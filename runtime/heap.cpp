@@ -8,7 +8,7 @@
 #include <new>
 
 // The sanitizers bring their own allocator, whose checks matter more there.
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 
 // Visible, so that the libraries the program loads allocate here as well.
 #define HEAP_EXPORT __attribute__((visibility("default")))

@@ -5,8 +5,11 @@
 #include "runtime/program.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QThread>
 
+#include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -19,17 +22,86 @@ bool on_ui_thread() {
   return app != nullptr && QThread::currentThread() == app->thread();
 }
 
+namespace {
+
+// Work for the user-interface thread waits here, under a lock of our own;
+// Qt's queue only carries the wake-up. What one thread hands another is then
+// ordered by a lock that every checker of this program can see.
+struct UiQueue {
+  std::mutex mutex;
+  std::deque<std::function<void()>> work;
+};
+
+UiQueue& ui_queue() {
+  // Never destroyed: job threads may post up to the process's end.
+  static auto* queue = new UiQueue;
+  return *queue;
+}
+
+// One wake-up per posted routine, so they run in the order they came.
+void run_next_posted() {
+  std::function<void()> next;
+  {
+    UiQueue& queue = ui_queue();
+    std::lock_guard hold(queue.mutex);
+    if (queue.work.empty())
+      return;
+    next = std::move(queue.work.front());
+    queue.work.pop_front();
+  }
+  next();
+}
+
+// Receives the wake-ups. It never looks into the event it is handed: that
+// was made on the posting thread, and only Qt's own queue orders it.
+class Waker : public QObject {
+public:
+  bool event(QEvent*) override {
+    run_next_posted();
+    return true;
+  }
+};
+
+Waker* waker(QCoreApplication* app) {
+  static Waker* const instance = [app] {
+    auto* w = new Waker;
+    w->moveToThread(app->thread());
+    return w;
+  }();
+  return instance;
+}
+
+} // namespace
+
 void post_to_ui(std::function<void()> routine) {
-  if (QCoreApplication* app = QCoreApplication::instance())
-    QMetaObject::invokeMethod(app, std::move(routine), Qt::QueuedConnection);
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr)
+    return;
+  {
+    UiQueue& queue = ui_queue();
+    std::lock_guard hold(queue.mutex);
+    queue.work.push_back(std::move(routine));
+  }
+  QCoreApplication::postEvent(waker(app), new QEvent(QEvent::User));
 }
 
 void run_on_ui(const std::function<void()>& routine) {
   QCoreApplication* app = QCoreApplication::instance();
-  if (app == nullptr || on_ui_thread())
+  if (app == nullptr || on_ui_thread()) {
     routine();
-  else
-    QMetaObject::invokeMethod(app, routine, Qt::BlockingQueuedConnection);
+    return;
+  }
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
+  post_to_ui([&] {
+    routine();
+    std::lock_guard hold(mutex);
+    done = true;
+    finished.notify_one();
+  });
+  std::unique_lock hold(mutex);
+  finished.wait(hold, [&] { return done; });
 }
 
 } // namespace detail

@@ -59,8 +59,8 @@ void pause_for(int ms) {
 std::string drain_commands() {
   std::string bytes;
   char buffer[256];
-  while (rt::bytes_waiting(g_player_in_read.get()) > 0) {
-    const long n = rt::read_some(g_player_in_read.get(), buffer, sizeof buffer);
+  while (rt::bytes_waiting(player_pipe_end(g_player_in_read)) > 0) {
+    const long n = rt::read_some(player_pipe_end(g_player_in_read), buffer, sizeof buffer);
     if (n <= 0)
       break;
     bytes.append(buffer, static_cast<std::size_t>(n));
@@ -74,7 +74,7 @@ protected:
     record_program_names();
     MainWindowTest::SetUp();
     // The reader makes the pipes as its first step.
-    ASSERT_TRUE(wait_until([] { return g_player_in_write.valid() && g_player_out_write.valid(); }, 5000));
+    ASSERT_TRUE(wait_until([] { return player_pipe_end(g_player_in_write) >= 0 && player_pipe_end(g_player_out_write) >= 0; }, 5000));
     drain_commands();
   }
   void TearDown() override {
@@ -125,7 +125,7 @@ TEST_F(PlayerLinkTest, ReaderTurnsEachChunkIntoThePositionAndTheSlider) {
 }
 
 TEST_F(PlayerLinkTest, ReaderThreadReadsWhatAnyPlayerWritesIntoTheOutputPipe) {
-  ASSERT_EQ(rt::write_nonblocking(g_player_out_write.get(), "A:   5.5 V:   5.5 "), 18);
+  ASSERT_EQ(rt::write_nonblocking(player_pipe_end(g_player_out_write), "A:   5.5 V:   5.5 "), 18);
   EXPECT_TRUE(wait_until([] { return get_text(标签_时间, prop::content) == "00:00:05.5"; }, 5000));
   EXPECT_EQ(copy_position_text(), "00:00:05.5");
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 
 using HeapDeathTest = test_support::ThreadsafeDeathTest;
 

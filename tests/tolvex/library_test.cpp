@@ -108,7 +108,7 @@ TEST_F(LibraryDeathTest, UnloadingReleasesEveryTextStillInASlot) {
       ::testing::ExitedWithCode(0), "");
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // Runs mirelo_shoi on a 256 MiB text with only `headroom` bytes of address
 // space left beyond what the process already uses.
 void shoi_with_headroom(unsigned long headroom) {

@@ -137,7 +137,7 @@ TEST_F(Probe, ZeroByteAlsoDropsTheStartOfACharacterSplitAcrossReads) {
   EXPECT_EQ(summary.find("中"), std::string::npos) << summary;
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 TEST_F(Probe, ReportTooLargeForMemoryEndsWithTheFatalMessageAndMinusOne) {
   ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
   // 48 MiB of report against 64 MiB of address space left: the report's
@@ -232,6 +232,46 @@ TEST_F(Probe, NestedProbeEndsTheConverterOfTheUnfinishedOuterProbe) {
   EXPECT_EQ(outer, " outer");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   EXPECT_FALSE(std::filesystem::exists(finished));
+}
+
+TEST_F(Probe, ProbesOnTwoThreadsAtOnceLeaveEachOthersConverterRunning) {
+  // Each converter waits until the other one has started, so that both run
+  // when the later probe starts; the second one waits on until the first
+  // probe has returned, so that it runs when that probe is done. Each thread
+  // calls its own entry point: one entry point's result is not shared.
+  TempDir first_dir;
+  TempDir second_dir;
+  const std::string marks = dir.str();
+  const std::string wait_for =
+      "w() { i=0; while [ ! -e \"" + marks + "/$1\" ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done; }; ";
+  write_script(first_dir.path() / "vornex.exe",
+               wait_for + "touch '" + marks + "/first'; w second; printf 'Duration: first, '");
+  write_script(second_dir.path() / "vornex.exe",
+               wait_for + "touch '" + marks + "/second'; w first; w first-returned; printf 'Video: second (High)\\n'");
+  // The first probe on the test's own thread, then on another one.
+  for (const bool first_on_this_thread : {true, false}) {
+    SCOPED_TRACE(first_on_this_thread ? "first probe on the main thread" : "first probe on the other thread");
+    for (const char* mark : {"first", "second", "first-returned"})
+      std::filesystem::remove(dir.path() / mark);
+    std::string first;
+    std::string second;
+    const auto run_first = [&] {
+      first = copied(lib.time_seu("a.mp4", first_dir.str().c_str()));
+      test_support::write_file(dir.path() / "first-returned", "");
+    };
+    const auto run_second = [&] { second = copied(lib.time_bi("b.mp4", second_dir.str().c_str())); };
+    if (first_on_this_thread) {
+      std::thread other(run_second);
+      run_first();
+      other.join();
+    } else {
+      std::thread other(run_first);
+      run_second();
+      other.join();
+    }
+    EXPECT_EQ(first, " first");
+    EXPECT_EQ(second, "编码：second\r\n");
+  }
 }
 
 // A process that a stand-in converter left behind, named by the pid file it
