@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -109,7 +110,16 @@ bool reap(ChildState& state) {
 struct Entry {
   std::string name;
   std::shared_ptr<ChildState> state;
+  unsigned long long starter;  // thread_number() of the thread that started it
 };
+
+// A number of the calling thread's own. std::thread::id will not do: a new
+// thread may get the id of one that has ended.
+unsigned long long thread_number() {
+  static std::atomic<unsigned long long> next{1};
+  thread_local const unsigned long long number = next++;
+  return number;
+}
 
 struct Registry {
   std::mutex mutex;  // taken before any ChildState::mutex, never after
@@ -320,6 +330,30 @@ private:
 // set and restore it across each other.
 std::mutex nonblocking_flag_mutex;
 
+// Any starter when `starter` is 0.
+bool end_by_name(std::string_view name, unsigned long long starter) {
+  if (name.empty())
+    return false;
+  Registry& reg = registry();
+  std::lock_guard lock(reg.mutex);
+  reap_finished(reg.entries);
+  for (const Entry& entry : reg.entries) {
+    if (!same_name(entry.name, name) || (starter != 0 && entry.starter != starter))
+      continue;
+    ChildState& state = *entry.state;
+    std::lock_guard state_lock(state.mutex);
+    // One already sent SIGKILL may not have gone yet; it must not count
+    // twice, or a second call would leave the next one of the name running.
+    if (state.kill_sent || reap(state))
+      continue;
+    if (::kill(state.pid, SIGKILL) == 0) {
+      state.kill_sent = true;
+      return true;
+    }
+  }
+  return false;
+}
+
 } // namespace
 
 Child Child::start(const ChildSpec& launch) {
@@ -336,7 +370,7 @@ Child Child::start(const ChildSpec& launch) {
   child.state_->pid = pid;
   child.state_->end = open_pidfd(pid);
   std::lock_guard lock(reg.mutex);
-  reg.entries.push_back({file_name(launch.program), child.state_});
+  reg.entries.push_back({file_name(launch.program), child.state_, thread_number()});
   return child;
 }
 
@@ -394,27 +428,10 @@ bool Child::terminate() const {
 
 int Child::end_fd() const { return state_ ? state_->end.get() : -1; }
 
-bool end_started_process_by_name(std::string_view name) {
-  if (name.empty())
-    return false;
-  Registry& reg = registry();
-  std::lock_guard lock(reg.mutex);
-  reap_finished(reg.entries);
-  for (const Entry& entry : reg.entries) {
-    if (!same_name(entry.name, name))
-      continue;
-    ChildState& state = *entry.state;
-    std::lock_guard state_lock(state.mutex);
-    // One already sent SIGKILL may not have gone yet; it must not count
-    // twice, or a second call would leave the next one of the name running.
-    if (state.kill_sent || reap(state))
-      continue;
-    if (::kill(state.pid, SIGKILL) == 0) {
-      state.kill_sent = true;
-      return true;
-    }
-  }
-  return false;
+bool end_started_process_by_name(std::string_view name) { return end_by_name(name, 0); }
+
+bool end_started_process_by_name_of_this_thread(std::string_view name) {
+  return end_by_name(name, thread_number());
 }
 
 std::size_t bytes_waiting(int fd) {

@@ -91,6 +91,9 @@ private:
 // file with this name (compared without regard to case); false when there is
 // none. Processes that this process did not start are never touched.
 bool end_started_process_by_name(std::string_view name);
+// The same among the children that the calling thread started only, so that
+// work running on one thread never ends a child that another thread waits for.
+bool end_started_process_by_name_of_this_thread(std::string_view name);
 
 // Waits at most timeout_ms until fd has something to read or the child has
 // ended, whichever comes first; a pipe that has hung up no longer counts, so a

@@ -92,9 +92,10 @@ ProbeCommand probe_command(std::string_view media_path, std::string_view convert
 
 std::string probe_run(std::string_view media_path, std::string_view converter_folder) {
   // This library's process registry only ever holds probe converters, so
-  // this ends one still owned by an unfinished (outer) probe, never a cut's
-  // converter or another program's process.
-  rt::end_started_process_by_name(kConverterName);
+  // this ends one still owned by an unfinished (outer) probe on this thread,
+  // never a cut's converter, another program's process or the converter of
+  // a probe that runs on another thread.
+  rt::end_started_process_by_name_of_this_thread(kConverterName);
 
   rt::Pipe pipe = rt::make_pipe();
   const ProbeCommand command = probe_command(media_path, converter_folder);
@@ -129,7 +130,7 @@ std::string probe_run(std::string_view media_path, std::string_view converter_fo
   }
   append_chunk(report, decoder.flush());
 
-  rt::end_started_process_by_name(kConverterName);
+  rt::end_started_process_by_name_of_this_thread(kConverterName);
   return report;
 }
 

@@ -448,6 +448,33 @@ TEST(EndStartedProcessByNameTest, NameMatchesWithoutRegardToAsciiCaseOnly) {
   }
 }
 
+TEST(EndStartedProcessByNameTest, OfThisThreadEndsOnlyChildrenThatTheCallingThreadStarted) {
+  TempDir dir;
+  const std::string program = sleeper(dir, "转换器.exe");
+  Children children;
+  const rt::Child mine = children.add(rt::Child::start({program, {"30"}, "", {}}));
+  rt::Child theirs;
+  std::thread([&] { theirs = rt::Child::start({program, {"30"}, "", {}}); }).join();
+  children.add(theirs);
+  ASSERT_TRUE(mine.valid());
+  ASSERT_TRUE(theirs.valid());
+
+  // Another thread, which started neither of the two, ends neither.
+  bool ended_from_elsewhere = true;
+  std::thread([&] { ended_from_elsewhere = rt::end_started_process_by_name_of_this_thread("转换器.EXE"); }).join();
+  EXPECT_FALSE(ended_from_elsewhere);
+
+  // Ours first, although theirs is not older; then nothing more of ours.
+  EXPECT_TRUE(rt::end_started_process_by_name_of_this_thread("转换器.EXE"));
+  EXPECT_TRUE(mine.wait_for_end(10000));
+  EXPECT_FALSE(rt::end_started_process_by_name_of_this_thread("转换器.exe"));
+  EXPECT_TRUE(theirs.running());
+
+  // The plain end still reaches every child that this process started.
+  EXPECT_TRUE(rt::end_started_process_by_name("转换器.exe"));
+  EXPECT_TRUE(theirs.wait_for_end(10000));
+}
+
 TEST(ChildTest, DroppedChildrenAreReapedByLaterStarts) {
   TempDir dir;
   const std::string quick = script(dir, "quick.sh", "exit 0");
