@@ -19,6 +19,9 @@ void release(std::string& text) { std::string().swap(text); }
 
 int start_routine(int& argc, char** argv) {
   rt::gui::init(argc, argv);
+  // Ended by a signal, the program still ends its children and runs its
+  // exit routine.
+  rt::gui::close_windows_on_signals();
   init_globals();
   rt::gui::register_exit_routine(exit_routine);
   if (!rt::gui::load_window(main_window_template()))

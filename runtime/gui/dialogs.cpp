@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 
 #include <condition_variable>
 #include <memory>
@@ -15,19 +16,24 @@ namespace rt::gui {
 namespace detail {
 namespace {
 
-QMessageBox* make_box(QMessageBox::Icon icon, std::string_view text, std::string_view caption) {
+QMessageBox* make_box(QMessageBox::Icon icon, std::string_view text, std::string_view caption,
+                      QWidget* owner = nullptr) {
   // The system's line ends are CR LF; Qt breaks lines at LF alone.
   QString shown = qt_text(text);
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  auto* box = new QMessageBox(icon, qt_text(caption), shown, QMessageBox::Ok);
+  auto* box = new QMessageBox(icon, qt_text(caption), shown, QMessageBox::Ok, owner);
   box->setTextFormat(Qt::PlainText);
   return box;
 }
 
-void show_modal(QMessageBox::Icon icon, std::string_view text, std::string_view caption) {
-  std::unique_ptr<QMessageBox> box(make_box(icon, text, caption));
+// An owner keeps the box above it at the window system.
+void show_modal(QMessageBox::Icon icon, std::string_view text, std::string_view caption,
+                QWidget* owner = nullptr) {
+  // The owner's end takes its boxes with it.
+  QPointer<QMessageBox> box(make_box(icon, text, caption, owner));
   box->setWindowModality(Qt::ApplicationModal);
   box->exec();
+  delete box.data();
 }
 
 // A box asked for by another thread: shown on the user-interface thread
@@ -126,7 +132,7 @@ void message_box(std::string_view text, std::string_view caption) {
   if (QCoreApplication::instance() == nullptr)
     return;
   if (on_ui_thread())
-    show_modal(QMessageBox::NoIcon, text, caption);
+    show_modal(QMessageBox::NoIcon, text, caption, active_program_window());
   else
     show_for_other_thread(QMessageBox::NoIcon, std::string(text), std::string(caption));
 }

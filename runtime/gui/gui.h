@@ -150,6 +150,10 @@ void destroy_window(int window);
 bool window_loaded(int window);
 // Runs the message loop until no loaded window remains.
 void run_message_loop();
+// From now on SIGTERM, SIGINT and SIGHUP end the program as its user would:
+// every modal box and dialog is closed, then every loaded window, so their
+// destroyed events run and the message loop ends. User-interface thread.
+void close_windows_on_signals();
 
 // Native window handle of a window or control (an X11 window id here), as a
 // decimal number for other programs.
@@ -176,7 +180,8 @@ void set_text(Control control, int index, std::string_view text);
 // thread's id, which names no thread when none could be made.
 std::thread::id start_thread(Handler routine);
 
-// OK box. On the user-interface thread it is task-modal; from another thread
+// OK box. On the user-interface thread it is task-modal and stays above the
+// active window of the program, if one is; from another thread
 // the windows stay usable and the calling thread waits until it is closed.
 inline constexpr const char* default_caption = "信息：";
 void message_box(std::string_view text, std::string_view caption = default_caption);

@@ -40,6 +40,14 @@ void refresh_now(Control control, int index, const std::vector<int>& also);
 // there is none. User-interface thread only.
 QWidget* control_widget(Control control);
 
+// The loaded window that is active, if one is; user-interface thread only.
+QWidget* active_program_window();
+
+// Closes every modal box and dialog, then every loaded window, as the user
+// would, so the destroyed events run and the message loop ends.
+// User-interface thread only.
+void close_every_window();
+
 // Qt name filters from the program's "name|pattern;pattern|..." filter.
 QStringList name_filters(std::string_view filter);
 

@@ -226,8 +226,11 @@ bool load(const WindowTemplate& tpl, bool modal, int owner_window) {
   record->on_destroyed = tpl.on_destroyed;
 
   auto* window = new WindowWidget(owner ? owner->widget.data() : nullptr);
-  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  // An owned window is a dialog to the window system, which then keeps it
+  // above its owner (WM_TRANSIENT_FOR); a plain window would fall behind the
+  // owner it blocks at the owner's first click.
+  Qt::WindowFlags flags = (owner ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   if (tpl.minimise_box)
     flags |= Qt::WindowMinimizeButtonHint;
   if (tpl.maximise_box)
@@ -329,6 +332,47 @@ void refresh_now(Control control, int index, const std::vector<int>& also) {
 QWidget* control_widget(Control control) {
   View* view = view_of(control);
   return view ? view->widget() : nullptr;
+}
+
+QWidget* active_program_window() {
+  QWidget* active = QApplication::activeWindow();
+  if (active == nullptr)
+    return nullptr;
+  for (const auto& [id, record] : registry())
+    if (!record->destroying && record->widget == active)
+      return active;
+  return nullptr;
+}
+
+void close_every_window() {
+  auto loaded = [](const QWidget* widget) {
+    for (const auto& [id, record] : registry())
+      if (record->widget == widget)
+        return true;
+    return false;
+  };
+  // Modal boxes and dialogs first: each runs an event loop of its own, which
+  // must end before the message loop can. A box another thread waits on is
+  // left up, so that thread goes no further before the end.
+  std::vector<QPointer<QWidget>> boxes;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->isVisible() && top->isModal() && !loaded(top))
+      boxes.emplace_back(top);
+  for (const QPointer<QWidget>& box : boxes)
+    if (box)
+      box->close();
+  // Owned windows go with their owners.
+  std::vector<int> owners;
+  for (const auto& [id, record] : registry())
+    if (record->owner == 0)
+      owners.push_back(id);
+  for (int id : owners) {
+    if (WindowRecord* record = record_of(id); record && record->widget)
+      record->widget->close();
+    // One that got no close event (a hidden one) goes all the same.
+    if (WindowRecord* record = record_of(id))
+      destroy_record(record);
+  }
 }
 
 } // namespace detail
