@@ -18,9 +18,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -29,13 +27,6 @@ namespace {
 using namespace test_support;
 namespace prop = rt::gui::prop;
 namespace fs = std::filesystem;
-
-std::string bytes_of(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 int bar() { return rt::gui::get_int(多功能条1, prop::bar_position); }
 

@@ -22,7 +22,6 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,13 +33,6 @@ namespace fs = std::filesystem;
 using rt::gui::get_int;
 using rt::gui::get_text;
 using rt::gui::set_text;
-
-std::string bytes_of(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 // File names in a folder, in the system's texts.
 std::set<std::string> names_in(const fs::path& folder) {
@@ -228,12 +220,24 @@ TEST_F(CutJobTest, ARelativeFolderBeginningWithADashIsAFolder) {
 // that start.
 class PassesTest : public CutJobTest {
 protected:
-  void use_converters(const std::string& copy_fails, const std::string& encode_fails) {
+  // An empty output folder, fresh converters and the source a.mkv of the
+  // kind that the facts say.
+  void prepare(const std::string& copy_fails, const std::string& encode_fails, const char* facts) {
+    fs::remove_all(out());
+    fs::create_directory(out());
     copy = std::make_unique<StandIn>(body("copy", copy_fails));
     encode = std::make_unique<StandIn>(body("encode", encode_fails));
     g_converter_copy_name = copy->name();
     g_converter_encode_name = encode->name();
     fs::remove(log());
+    set_text(编辑框1, prop::content, source_text("a.mkv"));
+    set_text(编辑框6, prop::content, facts);
+  }
+
+  // What the failed runs left is gone; what the others wrote is whole.
+  void expect_only_whole_files() const {
+    for (const fs::directory_entry& entry : fs::directory_iterator(out()))
+      EXPECT_EQ(bytes_of(entry.path()), "whole") << entry.path();
   }
 
   std::vector<std::string> runs() const {
@@ -288,11 +292,7 @@ TEST_F(PassesTest, SegmentPasses) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove_all(out());
-    fs::create_directory(out());
-    use_converters(c.copy_fails, c.encode_fails);
-    set_text(编辑框1, prop::content, source_text("a.mkv"));
-    set_text(编辑框6, prop::content, "视频文件\r\n");
+    prepare(c.copy_fails, c.encode_fails, "视频文件\r\n");
     set_text(编辑框_分, prop::content, c.count);
     set_text(标签4, prop::content, "每段：00:00:15");
     g_duration = 60;
@@ -300,9 +300,7 @@ TEST_F(PassesTest, SegmentPasses) {
                    kSegmentCaption);
     EXPECT_EQ(runs(), c.runs);
     EXPECT_EQ(get_text(标签4, prop::content), "");
-    // What the failed runs left is gone; what the others wrote is whole.
-    for (const fs::directory_entry& entry : fs::directory_iterator(out()))
-      EXPECT_EQ(bytes_of(entry.path()), "whole") << entry.path();
+    expect_only_whole_files();
   }
 }
 
@@ -326,17 +324,12 @@ TEST_F(PassesTest, ClipPasses) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove_all(out());
-    fs::create_directory(out());
-    use_converters(c.copy_fails, c.encode_fails);
-    set_text(编辑框1, prop::content, source_text("a.mkv"));
-    set_text(编辑框6, prop::content, c.facts);
+    prepare(c.copy_fails, c.encode_fails, c.facts);
     clip("00:00:05", "00:00:12.5");
     const std::string last = c.runs.back().substr(c.runs.back().rfind(' ') + 1);
     expect_one_box(run_job(clip_job), c.missing ? missing_text({last}) : kClipDone, kClipCaption);
     EXPECT_EQ(runs(), c.runs);
-    for (const fs::directory_entry& entry : fs::directory_iterator(out()))
-      EXPECT_EQ(bytes_of(entry.path()), "whole") << entry.path();
+    expect_only_whole_files();
     EXPECT_EQ(names_in(out()).size(), c.missing ? 0u : 1u);
   }
 }
@@ -344,7 +337,7 @@ TEST_F(PassesTest, ClipPasses) {
 // The stand-in gets the clip's audio options, without bit rate or sample
 // rate, and the segment job's with them.
 TEST_F(PassesTest, AudioReEncodingOptionsOfEachJob) {
-  StandIn copy_fails("for a; do out=$a; done; exit 1");
+  StandIn copy_fails("exit 1");
   StandIn encode("printf '%s ' \"$@\" >> '" + log().string() + "'; echo >> '" + log().string() + "'");
   g_converter_copy_name = copy_fails.name();
   g_converter_encode_name = encode.name();

@@ -13,12 +13,23 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace test_support {
+
+// Everything in a file; empty when there is none.
+inline std::string bytes_of(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
 
 // Handles events until the condition holds; false when it has not within the
 // limit (a stuck converter, not a slow one: the limit is generous).
