@@ -70,14 +70,23 @@ void set_font(QWidget* w, const ControlTemplate& tpl) {
 }
 
 // The colours go into every colour group, so a disabled control keeps them
-// as the platform's controls do.
+// as the platform's controls do; an edit box leaves the disabled group to the
+// style, whose greyed text and background tell the user it takes no input.
 void set_colours(QWidget* w, const ControlTemplate& tpl, QPalette::ColorRole text_role,
                  QPalette::ColorRole back_role) {
   QPalette palette = w->palette();
+  auto set = [&](QPalette::ColorRole role, Rgb colour) {
+    if (tpl.kind != Kind::edit_box) {
+      palette.setColor(role, qcolor(colour));
+      return;
+    }
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+      palette.setColor(group, role, qcolor(colour));
+  };
   if (tpl.text_colour)
-    palette.setColor(text_role, qcolor(*tpl.text_colour));
+    set(text_role, *tpl.text_colour);
   if (tpl.back_colour) {
-    palette.setColor(back_role, qcolor(*tpl.back_colour));
+    set(back_role, *tpl.back_colour);
     w->setBackgroundRole(back_role);
     w->setAutoFillBackground(true);
   }

@@ -9,6 +9,7 @@
 #include <QAbstractSlider>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QVariant>
@@ -217,4 +218,24 @@ TEST_F(MainWindowTest, AboutButtonOpensTheAboutWindowOverTheMainWindow) {
   EXPECT_TRUE(answered);
   EXPECT_FALSE(rt::gui::window_loaded(kAboutWindow));
   EXPECT_TRUE(rt::gui::window_loaded(kMainWindow));
+}
+
+// Clip mode disables the count box; the user must see that it takes no input.
+TEST_F(MainWindowTest, CountBoxLooksDisabledInClipModeAndEnabledInSegmentMode) {
+  const QPoint background(388, 162);  // in the window, beside the "2"
+  const QColor count_green(0x00, 0x80, 0x00);
+  ASSERT_EQ(window->grab().toImage().pixelColor(background).rgb(), count_green.rgb());
+
+  QTest::mouseClick(widget_of(单选框_分割), Qt::LeftButton);
+  settle();
+  ASSERT_EQ(rt::gui::get_int(编辑框_分, prop::disabled), 1);
+  const QColor disabled = window->grab().toImage().pixelColor(background);
+  EXPECT_NE(disabled.rgb(), count_green.rgb());
+  const QPalette palette = widget_of(编辑框_分)->findChild<QLineEdit*>()->palette();
+  EXPECT_EQ(disabled.rgb(), palette.color(QPalette::Disabled, QPalette::Base).rgb());
+
+  QTest::mouseClick(widget_of(单选框_分段), Qt::LeftButton);
+  settle();
+  ASSERT_EQ(rt::gui::get_int(编辑框_分, prop::disabled), 0);
+  EXPECT_EQ(window->grab().toImage().pixelColor(background).rgb(), count_green.rgb());
 }

@@ -28,6 +28,7 @@ using gui_test::widget_of;
 constexpr Rgb green{0x80, 0xA0, 0x80};
 constexpr Rgb yellow{0xFF, 0xFF, 0x00};
 constexpr Rgb blue{0x00, 0x88, 0xFF};
+constexpr Rgb dark_green{0x00, 0x80, 0x00};
 
 QColor qt(Rgb c) { return QColor(c.r, c.g, c.b); }
 
@@ -212,6 +213,89 @@ TEST_F(Windows, PictureBoxHasItsOwnNativeWindow) {
   EXPECT_NE(window_handle({101, 0}), window_handle({101, 4}));
   EXPECT_EQ(window_handle({101, 99}), 0u);
   EXPECT_EQ(window_handle({999, 0}), 0u);
+}
+
+bool shows_colour(const QImage& image, QColor colour) {
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) == colour.rgb())
+        return true;
+  return false;
+}
+
+// A disabled edit box must not look like one that takes input; the other
+// controls keep the template's colours when disabled.
+TEST_F(Windows, DisabledEditBoxesLookGreyedAndComeBackAsTheyWere) {
+  auto look = [](ControlTemplate c) {
+    c.text = "2";
+    c.text_colour = yellow;
+    c.back_colour = dark_green;
+    c.bold = true;
+    c.font_height = 19;
+    return c;
+  };
+  auto count = look(control(1, Kind::edit_box, 10, 10, 48, 24));
+  count.centred = true;
+  count.digits_only = true;
+  count.spin_minimum = 2;
+  count.spin_maximum = 1000;
+  auto line = look(control(2, Kind::edit_box, 10, 40, 120, 24));
+  line.border = true;
+  auto lines = look(control(3, Kind::edit_box, 10, 70, 200, 60));
+  lines.multi_line = true;
+  lines.read_only = true;
+  auto label = look(control(4, Kind::label, 10, 140, 80, 24));
+  WindowTemplate w = sample_window(101);
+  w.controls = {count, line, lines, label};
+  ASSERT_TRUE(load_window(w));
+
+  struct Row {
+    const char* name;
+    int id;
+    QPoint background;  // a point of the widget that no text covers
+    bool greyed;
+  };
+  const Row rows[] = {
+      {"count box with spin buttons", 1, {2, 2}, true},
+      {"single line with a border", 2, {116, 12}, true},
+      {"multi-line", 3, {190, 50}, true},
+      {"label", 4, {76, 12}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    QWidget* widget = widget_of({101, row.id});
+    ASSERT_NE(widget, nullptr);
+    const QImage enabled = widget->grab().toImage();
+    EXPECT_EQ(enabled.pixelColor(row.background), qt(dark_green));
+    EXPECT_TRUE(shows_colour(enabled, qt(yellow)));
+
+    set_int({101, row.id}, prop::disabled, 1);
+    settle();
+    ASSERT_FALSE(widget->isEnabled());
+    const QImage disabled = widget->grab().toImage();
+    if (row.greyed) {
+      // The editor itself, not the spin buttons' frame around it.
+      QWidget* editor = widget->findChild<QLineEdit*>();
+      if (editor == nullptr)
+        editor = widget;
+      const QPalette& palette = editor->palette();
+      EXPECT_NE(palette.color(QPalette::Disabled, QPalette::Text), qt(yellow));
+      EXPECT_NE(palette.color(QPalette::Disabled, QPalette::Base), qt(dark_green));
+      EXPECT_EQ(disabled.pixelColor(row.background), palette.color(QPalette::Disabled, QPalette::Base));
+      EXPECT_FALSE(shows_colour(disabled, qt(yellow)));
+      EXPECT_TRUE(shows_colour(disabled, palette.color(QPalette::Disabled, QPalette::Text)));
+    } else {
+      EXPECT_EQ(disabled.pixelColor(row.background), qt(dark_green));
+      EXPECT_TRUE(shows_colour(disabled, qt(yellow)));
+    }
+
+    set_int({101, row.id}, prop::disabled, 0);
+    settle();
+    // Not the whole picture: the focus may have moved meanwhile.
+    const QImage again = widget->grab().toImage();
+    EXPECT_EQ(again.pixelColor(row.background), qt(dark_green));
+    EXPECT_TRUE(shows_colour(again, qt(yellow)));
+  }
 }
 
 TEST_F(Windows, CentredWindowStandsInTheMiddleOfTheScreen) {
