@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config binutils
-  qt6-base-dev libgl-dev libpng-dev zlib1g-dev libjpeg-dev
+  qt6-base-dev qt6-translations-l10n libgl-dev libpng-dev zlib1g-dev libjpeg-dev
   libgtest-dev libgmock-dev
   ffmpeg mplayer
   fonts-wqy-microhei

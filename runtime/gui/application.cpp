@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLibraryInfo>
 #include <QThread>
+#include <QTranslator>
 
 #include <condition_variable>
 #include <deque>
@@ -131,6 +133,14 @@ void init(int& argc, char** argv) {
   // The end comes when the last loaded window is destroyed, not when Qt
   // sees no visible window (a message box closing, say).
   QApplication::setQuitOnLastWindowClosed(false);
+  // Qt's own dialogs and buttons speak the program's language, where Qt's
+  // translations are installed.
+  auto* translator = new QTranslator(QCoreApplication::instance());
+  if (translator->load(QStringLiteral("qtbase_zh_CN"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(translator);
+  else
+    delete translator;
   enter_program_folder();
   set_fatal_box_shower(&detail::show_fatal_box);
 }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -19,6 +20,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -277,6 +279,39 @@ TEST_F(FileDialogs, BrowseForFolderReturnsTheFolderWithoutATrailingSlash) {
     });
     EXPECT_EQ(browse_for_folder("打开文件夹             "), row.chosen);
     EXPECT_EQ(title, QStringLiteral("打开文件夹             "));
+  }
+}
+
+// Qt's own buttons and labels speak the program's language.
+TEST(QtTranslations, DialogsAndBoxesShowChineseButtons) {
+  if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
+                     QStringLiteral("/qtbase_zh_CN.qm")))
+    GTEST_SKIP() << "Qt's translations are not installed (qt6-translations-l10n)";
+  struct Row {
+    const char* name;
+    std::function<void()> show;
+    QStringList buttons;
+  };
+  const Row rows[] = {
+      {"open-file dialog", [] { open_file_dialog({"加载视频或音频文件", "", false, true}); },
+       {QStringLiteral("打开(&O)"), QStringLiteral("取消")}},
+      {"folder dialog", [] { browse_for_folder("打开文件夹             "); },
+       {QStringLiteral("选择(&C)"), QStringLiteral("取消")}},
+      {"message box", [] { message_box("完成！"); }, {QStringLiteral("确定")}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    QStringList buttons;
+    when_modal([&](QWidget* w) {
+      for (const QPushButton* button : w->findChildren<QPushButton*>())
+        if (button->isVisible())
+          buttons.push_back(button->text());
+      w->close();
+      return true;
+    });
+    row.show();
+    // As one text, readable when it fails.
+    EXPECT_EQ(buttons.join(u'|').toStdString(), row.buttons.join(u'|').toStdString());
   }
 }
 
