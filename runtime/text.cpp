@@ -200,16 +200,57 @@ private:
   iconv_t cd_;
 };
 
-// Length of the UTF-8 sequence that this byte starts; 0 for a byte that
-// starts none.
-std::size_t utf8_length(unsigned char b) {
+// The range that the byte after `lead` must lie in, and the length of the
+// sequence that `lead` starts; length 0 for a byte that starts none. Later
+// bytes of a sequence lie in 80..BF. The narrower second ranges keep out
+// overlong forms, surrogates and code points above U+10FFFF.
+struct Utf8Lead {
+  std::size_t length;
+  unsigned char second_low;
+  unsigned char second_high;
+};
+
+Utf8Lead utf8_lead(unsigned char b) {
+  if (b < 0x80)
+    return {1, 0, 0};
   if (b >= 0xC2 && b <= 0xDF)
-    return 2;
-  if (b >= 0xE0 && b <= 0xEF)
-    return 3;
-  if (b >= 0xF0 && b <= 0xF4)
-    return 4;
-  return 0;
+    return {2, 0x80, 0xBF};
+  if (b == 0xE0)
+    return {3, 0xA0, 0xBF};
+  if (b == 0xED)
+    return {3, 0x80, 0x9F};
+  if (b >= 0xE1 && b <= 0xEF)
+    return {3, 0x80, 0xBF};
+  if (b == 0xF0)
+    return {4, 0x90, 0xBF};
+  if (b >= 0xF1 && b <= 0xF3)
+    return {4, 0x80, 0xBF};
+  if (b == 0xF4)
+    return {4, 0x80, 0x8F};
+  return {0, 0, 0};
+}
+
+// How many bytes from `at` on belong to a well-formed sequence or to the
+// start of one: the whole sequence, the part of it that the bytes hold when
+// they end inside it, or, when a byte breaks it, the part before that byte
+// (at least one byte). `complete` tells whether a whole sequence was found.
+std::size_t utf8_part(std::string_view bytes, std::size_t at, bool& complete) {
+  const Utf8Lead lead = utf8_lead(static_cast<unsigned char>(bytes[at]));
+  complete = false;
+  if (lead.length == 0)
+    return 1;
+  std::size_t n = 1;
+  for (; n < lead.length; ++n) {
+    if (at + n == bytes.size())
+      return n;
+    const unsigned char b = static_cast<unsigned char>(bytes[at + n]);
+    const unsigned char low = n == 1 ? lead.second_low : 0x80;
+    const unsigned char high = n == 1 ? lead.second_high : 0xBF;
+    if (b < low || b > high)
+      return n;
+  }
+  complete = true;
+  return n;
 }
 
 } // namespace
@@ -326,32 +367,41 @@ std::string to_utf8(std::string_view cp936) { return Converter("UTF-8", "GB18030
 
 std::string from_utf8(std::string_view utf8) { return Converter("GB18030", "UTF-8").convert(utf8); }
 
+// Every maximal part of an ill-formed sequence (a byte that starts none, or
+// the start of a sequence up to the byte that breaks it) becomes one "?",
+// as the Unicode practice of substituting maximal subparts has it. Each part
+// ends at a byte that the following bytes cannot change, so where the output
+// was split never changes the text.
 std::string Utf8StreamDecoder::feed(std::string_view chunk) {
   pending_.append(chunk);
-  // Look back over at most three continuation bytes for the start of the
-  // last sequence; keep it when its remaining bytes have not arrived yet.
-  std::size_t keep_from = pending_.size();
-  const std::size_t n = pending_.size();
-  for (std::size_t back = 1; back <= 4 && back <= n; ++back) {
-    const unsigned char b = static_cast<unsigned char>(pending_[n - back]);
-    if (b >= 0x80 && b <= 0xBF)
+  std::string ready;
+  std::size_t run = 0;  // start of the well-formed bytes not yet converted
+  std::size_t at = 0;
+  while (at < pending_.size()) {
+    bool complete = false;
+    const std::size_t n = utf8_part(pending_, at, complete);
+    if (complete) {
+      at += n;
       continue;
-    if (utf8_length(b) > back)
-      keep_from = n - back;
-    break;
+    }
+    // A sequence cut short by the end of the chunk waits for its remaining bytes.
+    if (at + n == pending_.size() && utf8_lead(static_cast<unsigned char>(pending_[at])).length > 0)
+      break;
+    ready += from_utf8(std::string_view(pending_).substr(run, at - run));
+    ready += '?';
+    at += n;
+    run = at;
   }
-  std::string ready = from_utf8(std::string_view(pending_).substr(0, keep_from));
-  pending_.erase(0, keep_from);
+  ready += from_utf8(std::string_view(pending_).substr(run, at - run));
+  pending_.erase(0, at);
   return ready;
 }
 
 std::string Utf8StreamDecoder::flush() {
-  if (pending_.empty())
-    return {};
-  // Whatever is left is a sequence that never got its last bytes.
-  std::string rest = from_utf8(pending_);
+  // Whatever is left is the start of one sequence that never got its last bytes.
+  const bool cut_short = !pending_.empty();
   pending_.clear();
-  return rest;
+  return cut_short ? "?" : "";
 }
 
 } // namespace rt

@@ -41,7 +41,9 @@ std::string to_utf8(std::string_view cp936);
 std::string from_utf8(std::string_view utf8);
 
 // UTF-8 arriving in chunks (a child's output) to code page 936; a character
-// split between two chunks is kept until its remaining bytes arrive.
+// split between two chunks is kept until its remaining bytes arrive. Each
+// maximal part of an ill-formed sequence becomes one "?", so the text is the
+// same wherever the chunks were cut.
 class Utf8StreamDecoder {
 public:
   std::string feed(std::string_view chunk);

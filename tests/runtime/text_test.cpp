@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -405,6 +407,98 @@ TEST(Utf8StreamDecoder, LeftoversAndInvalidBytes) {
     out += decoder.flush();
     EXPECT_EQ(out, r.expected);
     EXPECT_EQ(decoder.flush(), "");
+  }
+}
+
+// Each maximal part of an ill-formed sequence is one "?": a byte that starts
+// no sequence, or the start of one up to the byte that breaks it. Each row is
+// also fed cut at every position.
+TEST(Utf8StreamDecoder, EachMaximalInvalidPartIsOneQuestionMark) {
+  struct Row {
+    std::string input;
+    std::string expected;
+  };
+  const Row rows[] = {
+      {"\xE6\x97" "a", "?a"},
+      {"a\xE6\x97\xE6\x97\xB6" "b", "a?时b"},
+      {"\xE6\x97\xE6\x97", "??"},
+      {"\xF0\x9F\x98" "a", "?a"},
+      {"\xF0\x9F\x98\xF0\x9F\x98\x80", "?\x94\x39\xFC\x36"},
+      {"\xC2\xED", "??"},
+      {"\xE6\x97\xB6\xB6", "时?"},
+      // Overlong forms, surrogates, code points above U+10FFFF and bytes that
+      // start nothing: the lead stands alone, each later byte too.
+      {"\xC0\xAF", "??"},
+      {"\xE0\x80\x80", "???"},
+      {"\xF0\x80\x80\x80", "????"},
+      {"\xED\xA0\x80z", "???z"},
+      {"\xF4\x90\x80\x80", "????"},
+      {"\xF5\x80", "??"},
+      {"\xF0\x80", "??"},
+      // The edges of the narrower second-byte ranges.
+      {"\xE0\xA0\x80\xED\x9F\xBF", rt::from_utf8(utf8(u8"\u0800\uD7FF"))},
+      {"\xF0\x90\x80\x80\xF4\x8F\xBF\xBF", rt::from_utf8(utf8(u8"\U00010000\U0010FFFF"))},
+  };
+  for (const Row& r : rows) {
+    for (std::size_t cut = 0; cut <= r.input.size(); ++cut) {
+      SCOPED_TRACE(hex(r.input) + "cut at " + std::to_string(cut));
+      rt::Utf8StreamDecoder decoder;
+      std::string out = decoder.feed(r.input.substr(0, cut));
+      out += decoder.feed(r.input.substr(cut));
+      out += decoder.flush();
+      EXPECT_EQ(hex(out), hex(r.expected));
+    }
+  }
+}
+
+// Whatever the chunks, the text is the one that the whole output gives. The
+// bytes are drawn mostly from those that start, continue or break UTF-8
+// sequences at their edges, so that cut and invalid sequences are common.
+TEST(Utf8StreamDecoder, SameTextHoweverTheOutputIsSplit) {
+  const std::string pool[] = {
+      "a", " ", std::string(1, '\0'), "\x80", "\x8F", "\x90", "\x9F", "\xA0", "\xBF", "\xC0", "\xC1", "\xC2",
+      "\xDF", "\xE0", "\xE1", "\xEC", "\xED", "\xEE", "\xEF", "\xF0", "\xF1", "\xF4", "\xF5", "\xFF",
+      utf8(u8"\u00E9"), utf8(u8"时"), utf8(u8"\U0001F600"), utf8(u8"\U0010FFFF"), utf8(u8"\uFFFD"),
+  };
+  const auto whole = [](std::string_view bytes) {
+    rt::Utf8StreamDecoder decoder;
+    std::string text = decoder.feed(bytes);
+    return text + decoder.flush();
+  };
+  std::mt19937 random(936);
+  for (int round = 0; round < 4000; ++round) {
+    std::string input;
+    const int pieces = std::uniform_int_distribution<int>(0, 12)(random);
+    for (int i = 0; i < pieces; ++i)
+      input += pool[std::uniform_int_distribution<std::size_t>(0, std::size(pool) - 1)(random)];
+    std::vector<std::size_t> cuts;
+    const int cut_count = std::uniform_int_distribution<int>(0, 5)(random);
+    for (int i = 0; i < cut_count; ++i)
+      cuts.push_back(std::uniform_int_distribution<std::size_t>(0, input.size())(random));
+    std::sort(cuts.begin(), cuts.end());
+    cuts.push_back(input.size());
+
+    std::string trace = "round " + std::to_string(round) + ": " + hex(input) + " cut at";
+    for (std::size_t cut : cuts)
+      trace += " " + std::to_string(cut);
+    SCOPED_TRACE(trace);
+    const std::string expected = whole(input);
+    rt::Utf8StreamDecoder decoder;
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t cut : cuts) {
+      out += decoder.feed(std::string_view(input).substr(from, cut - from));
+      from = cut;
+    }
+    out += decoder.flush();
+    ASSERT_EQ(hex(out), hex(expected));
+    // Byte by byte, the smallest reads a pipe gives.
+    rt::Utf8StreamDecoder bytewise;
+    std::string one_by_one;
+    for (char c : input)
+      one_by_one += bytewise.feed(std::string_view(&c, 1));
+    one_by_one += bytewise.flush();
+    ASSERT_EQ(hex(one_by_one), hex(expected));
   }
 }
 
