@@ -374,27 +374,25 @@ std::string from_utf8(std::string_view utf8) { return Converter("GB18030", "UTF-
 // was split never changes the text.
 std::string Utf8StreamDecoder::feed(std::string_view chunk) {
   pending_.append(chunk);
-  std::string ready;
-  std::size_t run = 0;  // start of the well-formed bytes not yet converted
+  // Well-formed bytes as they are, each invalid part as the "?" it becomes,
+  // converted in one go.
+  std::string checked;
+  checked.reserve(pending_.size());
   std::size_t at = 0;
   while (at < pending_.size()) {
     bool complete = false;
     const std::size_t n = utf8_part(pending_, at, complete);
     if (complete) {
-      at += n;
-      continue;
+      checked.append(pending_, at, n);
+    } else if (at + n == pending_.size() && utf8_lead(static_cast<unsigned char>(pending_[at])).length > 0) {
+      break;  // cut short by the end of the chunk: waits for its remaining bytes
+    } else {
+      checked += '?';
     }
-    // A sequence cut short by the end of the chunk waits for its remaining bytes.
-    if (at + n == pending_.size() && utf8_lead(static_cast<unsigned char>(pending_[at])).length > 0)
-      break;
-    ready += from_utf8(std::string_view(pending_).substr(run, at - run));
-    ready += '?';
     at += n;
-    run = at;
   }
-  ready += from_utf8(std::string_view(pending_).substr(run, at - run));
   pending_.erase(0, at);
-  return ready;
+  return from_utf8(checked);
 }
 
 std::string Utf8StreamDecoder::flush() {
