@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QTranslator>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -64,16 +65,13 @@ public:
   }
 };
 
-Waker* waker(QCoreApplication* app) {
-  static Waker* const instance = [app] {
-    auto* w = new Waker;
-    w->moveToThread(app->thread());
-    return w;
-  }();
-  return instance;
-}
+// Made on the user-interface thread when the runtime starts, so that it
+// lives there; never destroyed.
+std::atomic<Waker*> waker{nullptr};
 
 } // namespace
+
+void make_waker() { waker.store(new Waker, std::memory_order_release); }
 
 void post_to_ui(std::function<void()> routine) {
   QCoreApplication* app = QCoreApplication::instance();
@@ -84,7 +82,10 @@ void post_to_ui(std::function<void()> routine) {
     std::lock_guard hold(queue.mutex);
     queue.work.push_back(std::move(routine));
   }
-  QCoreApplication::postEvent(waker(app), new QEvent(QEvent::User));
+  if (Waker* w = waker.load(std::memory_order_acquire))
+    QCoreApplication::postEvent(w, new QEvent(QEvent::User));
+  else
+    QMetaObject::invokeMethod(app, &run_next_posted, Qt::QueuedConnection);
 }
 
 void run_on_ui(const std::function<void()>& routine) {
@@ -130,6 +131,7 @@ void init(int& argc, char** argv) {
   new QApplication(argc, argv);
   // One look on every desktop; Fusion also honours the templates' palettes.
   QApplication::setStyle(QStringLiteral("Fusion"));
+  detail::make_waker();
   // The end comes when the last loaded window is destroyed, not when Qt
   // sees no visible window (a message box closing, say).
   QApplication::setQuitOnLastWindowClosed(false);

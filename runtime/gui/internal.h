@@ -21,8 +21,10 @@ bool on_ui_thread();
 // Runs the routine on the user-interface thread later; dropped when no
 // application runs.
 void post_to_ui(std::function<void()> routine);
+// Called once by init, on the user-interface thread.
+void make_waker();
 // Runs the routine on the user-interface thread and returns after it:
-// directly there, else through a blocking queued call.
+// directly there, else posted, the caller waiting for its end.
 void run_on_ui(const std::function<void()>& routine);
 
 QString qt_text(std::string_view cp936);
