@@ -78,7 +78,7 @@ void segment_job() {
   const int copies = rt::int_value(content(编辑框_分));
   for (int i = 1; i <= copies && !copy_missing; ++i) {
     const Range range = begin_segment(i);
-    cut_piece(source, range, i, source.extension, g_converter_copy_name, kStreamCopyOptions);
+    cut_piece(source, range, i, source.extension, program_name(g_converter_copy_name), kStreamCopyOptions);
     copy_missing = !copy_written(source, range, i);
     copied.push_back(!copy_missing);
   }
@@ -89,7 +89,7 @@ void segment_job() {
     const int encodes = rt::int_value(content(编辑框_分));
     for (int i = 1; i <= encodes; ++i) {
       const std::string output =
-          cut_piece(source, begin_segment(i), i, kind.text, g_converter_encode_name, options);
+          cut_piece(source, begin_segment(i), i, kind.text, program_name(g_converter_encode_name), options);
       const bool copy_kept = static_cast<std::size_t>(i) <= copied.size() && copied[i - 1];
       if (!copy_kept && !rt::path_exists(output))
         missing.push_back(output);
@@ -108,9 +108,9 @@ void clip_job() {
   const Range range = range_of(start, end, end - start);
 
   std::vector<std::string> missing;
-  cut_piece(source, range, std::nullopt, source.extension, g_converter_copy_name, kStreamCopyOptions);
+  cut_piece(source, range, std::nullopt, source.extension, program_name(g_converter_copy_name), kStreamCopyOptions);
   if (!copy_written(source, range, std::nullopt)) {
-    const std::string output = cut_piece(source, range, std::nullopt, kind.text, g_converter_encode_name,
+    const std::string output = cut_piece(source, range, std::nullopt, kind.text, program_name(g_converter_encode_name),
                                          kind.video ? kVideoEncodeOptions : kClipAudioEncodeOptions);
     if (!rt::path_exists(output))
       missing.push_back(output);

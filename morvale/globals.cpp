@@ -16,6 +16,12 @@ int player_pipe_end(const rt::Fd& end) {
 std::string g_player_name;
 std::string g_converter_copy_name;
 std::string g_converter_encode_name;
+std::mutex g_program_names_lock;
+
+std::string program_name(const std::string& name) {
+  std::lock_guard hold(g_program_names_lock);
+  return name;
+}
 
 std::atomic<double> g_duration{0.0};
 

@@ -31,10 +31,15 @@ extern rt::Fd& g_player_out_write;
 extern std::atomic<bool> g_player_pipes_made;
 int player_pipe_end(const rt::Fd& end);
 
-// File names of the external programs in the program's folder.
+// File names of the external programs in the program's folder. Written on
+// the user-interface thread when the main window is made and released at the
+// end, both under g_program_names_lock; a cut job, which may still run then,
+// reads them through program_name.
 extern std::string g_player_name;
 extern std::string g_converter_copy_name;
 extern std::string g_converter_encode_name;
+extern std::mutex g_program_names_lock;
+std::string program_name(const std::string& name);
 
 // Seconds of the loaded file; 0 until a file is played.
 extern std::atomic<double> g_duration;

@@ -38,20 +38,29 @@ void init_globals() {
 void exit_routine() {
   g_player_process = rt::Child{};
   g_player_startup = rt::ChildIo{};
-  release(g_player_name);
-  release(g_converter_copy_name);
+  {
+    std::lock_guard hold(g_program_names_lock);
+    release(g_player_name);
+    release(g_converter_copy_name);
+  }
   {
     std::lock_guard hold(g_position_text_lock);
     release(g_position_text);
   }
-  release(g_converter_encode_name);
+  {
+    std::lock_guard hold(g_program_names_lock);
+    release(g_converter_encode_name);
+  }
 }
 
 void on_main_window_created() {
   rt::gui::register_drop_target(拖放对象1, kMainWindow);
-  g_converter_copy_name = "vornex.exe";
-  g_converter_encode_name = "talvik.exe";
-  g_player_name = "quillan.exe";
+  {
+    std::lock_guard hold(g_program_names_lock);
+    g_converter_copy_name = "vornex.exe";
+    g_converter_encode_name = "talvik.exe";
+    g_player_name = "quillan.exe";
+  }
   // The window is made once per run; a test that loads it again must not
   // start a second reader on new pipes under the first.
   static std::once_flag reader_started;
