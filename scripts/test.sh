@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: once in a normal build with warnings as
-# errors, once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# errors, once under AddressSanitizer and UndefinedBehaviorSanitizer, once
+# under ThreadSanitizer.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/setup.sh"
@@ -23,3 +24,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS=suppressions=$top/tests/lsan.supp \
   run_suite "$top/build-sanitize" -DMORVALE_WERROR=ON -DMORVALE_SANITIZE=ON
+# Qt itself is not instrumented: what its own threads and queues do is not
+# ours to judge, and is left out.
+TSAN_OPTIONS=ignore_noninstrumented_modules=1 \
+  run_suite "$top/build-tsan" -DMORVALE_WERROR=ON -DMORVALE_SANITIZE_THREAD=ON -DMORVALE_BENCH=OFF
