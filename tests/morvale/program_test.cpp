@@ -1,16 +1,22 @@
 // The built program started for real on an X display: its main window opens
 // and closing it ends the program with exit code 0, with or without the
-// library beside it (the library is bound only on first use).
+// library beside it (the library is bound only on first use); a signal ends
+// it as the closing does; the About window stays above the main window.
 #include "runtime/process.h"
 #include "support/command_output.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -20,46 +26,170 @@ const std::string kProgram = std::string(MORVALE_BIN_DIR) + "/morvale";
 
 using test_support::output_of;
 
-// Starts the program, waits for its window, closes it with Esc; the exit code.
-int open_and_close(const std::string& program) {
-  // The tests run on the offscreen platform; the program must reach the display.
-  ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-  rt::Child child = rt::Child::start({.program = program, .args = {}, .cwd = {}, .io = {}});
-  EXPECT_TRUE(child.valid());
-  if (!child.valid())
-    return -1;
-  // Its own window: other programs may show one of the same title meanwhile.
-  // Asked again and again rather than with --sync: xdotool gives up at once
-  // when another program's window vanishes while it looks through the tree.
+// The program started on the display, and its main window once mapped.
+// A test that stops half-way leaves no program behind.
+struct Started {
+  Started() = default;
+  Started(Started&&) = default;
+  ~Started() {
+    if (child.running()) {
+      child.terminate();
+      child.wait_for_end(5000);
+    }
+  }
+  rt::Child child;
+  std::string window;  // X id, decimal; empty when none was mapped
+};
+
+// A visible top-level window of the process whose title matches; its X id.
+// Asked again and again rather than with --sync: xdotool gives up at once
+// when another program's window vanishes while it looks through the tree.
+std::string find_window(const rt::Child& child, const std::string& title_pattern) {
   const std::string search = "xdotool search --all --onlyvisible --pid " + std::to_string(child.pid()) +
-                             " --name '^MorvaleV2\\.8$' 2>/dev/null | head -n 1";
+                             " --name '" + title_pattern + "' 2>/dev/null | head -n 1";
   std::string window;
   for (int tries = 0; tries < 300 && window.empty() && child.running(); ++tries) {
     window = output_of(search);
     if (window.empty())
       ::usleep(100 * 1000);
   }
-  EXPECT_FALSE(window.empty()) << "the main window was not mapped";
-  EXPECT_TRUE(child.running());
-  if (window.empty()) {
-    child.terminate();
-    child.wait_for_end(5000);
-    return -1;
+  return window;
+}
+
+Started start(const std::string& program) {
+  // The tests run on the offscreen platform; the program must reach the display.
+  ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+  Started started;
+  started.child = rt::Child::start({.program = program, .args = {}, .cwd = {}, .io = {}});
+  EXPECT_TRUE(started.child.valid());
+  if (!started.child.valid())
+    return started;
+  started.window = find_window(started.child, "^MorvaleV2\\.8$");
+  EXPECT_FALSE(started.window.empty()) << "the main window was not mapped";
+  EXPECT_TRUE(started.child.running());
+  return started;
+}
+
+// The exit code once the program has ended; -1, and the program killed, when
+// it has not ended after `act` was tried `tries` times, each given a while.
+int exit_code_after(const rt::Child& child, const std::function<void()>& act, int tries = 15,
+                    int wait_ms = 1000) {
+  for (int tried = 0; tried < tries && child.running(); ++tried) {
+    act();
+    child.wait_for_end(wait_ms);
   }
-  // Sent to the window itself: the input focus is shared with whatever else
-  // runs on the display. Sent again while the program runs, for the same
-  // reason as above.
-  for (int tries = 0; tries < 15 && child.running(); ++tries) {
-    std::system(("xdotool key --window " + window + " Escape 2>/dev/null").c_str());
-    child.wait_for_end(1000);
-  }
-  EXPECT_FALSE(child.running()) << "the program did not end after its window was closed";
+  EXPECT_FALSE(child.running()) << "the program did not end";
   if (child.running()) {
     child.terminate();
     child.wait_for_end(5000);
     return -1;
   }
   return child.exit_code();
+}
+
+// Sent to the window itself: the pointer and the input focus are shared with
+// whatever else runs on the display, and its windows may lie on top of ours.
+void press_key(const std::string& window, const std::string& keys) {
+  std::system(("xdotool key --window " + window + " " + keys + " 2>/dev/null").c_str());
+}
+void type_text(const std::string& window, const std::string& text) {
+  std::system(("xdotool type --window " + window + " '" + text + "' 2>/dev/null").c_str());
+}
+void click(const std::string& window, int x, int y) {
+  std::system(("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
+               " click --window " + window + " 1 2>/dev/null")
+                  .c_str());
+}
+
+// One signal is enough: it must not be lost.
+int exit_code_after_signal(const rt::Child& child, int signal_number) {
+  return exit_code_after(child, [&] { ::kill(child.pid(), signal_number); }, 1, 30000);
+}
+
+// Starts the program, waits for its window, closes it with Esc; the exit code.
+int open_and_close(const std::string& program) {
+  Started started = start(program);
+  if (started.window.empty())
+    return -1;
+  return exit_code_after(started.child, [&] { press_key(started.window, "Escape"); });
+}
+
+// What /proc tells of a process: its name, parent and state; empty when
+// there is no such process.
+struct ProcessStat {
+  std::string name;
+  int parent = 0;
+  char state = 0;
+};
+ProcessStat stat_of(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(in, line);
+  const std::size_t open = line.find('('), close = line.rfind(')');
+  if (open == std::string::npos || close == std::string::npos || close + 4 > line.size())
+    return {};
+  ProcessStat stat;
+  stat.name = line.substr(open + 1, close - open - 1);
+  stat.state = line[close + 2];
+  stat.parent = std::atoi(line.c_str() + close + 4);
+  return stat;
+}
+
+// Children of the process with the name that have not ended.
+std::vector<int> running_children(int parent, const std::string& name) {
+  std::vector<int> pids;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const int pid = std::atoi(entry.path().filename().c_str());
+    if (pid <= 0)
+      continue;
+    const ProcessStat stat = stat_of(pid);
+    if (stat.parent == parent && stat.name == name && stat.state != 'Z')
+      pids.push_back(pid);
+  }
+  return pids;
+}
+
+bool still_running(int pid, const std::string& name) {
+  const ProcessStat stat = stat_of(pid);
+  return stat.name == name && stat.state != 'Z';
+}
+
+// The program ends its children without waiting for them, so one may take
+// a moment to go after the program has gone.
+bool ends(int pid, const std::string& name) {
+  for (int polls = 0; polls < 100 && still_running(pid, name); ++polls)
+    ::usleep(100 * 1000);
+  return !still_running(pid, name);
+}
+
+// Types the file's path into the file box and clicks PLAY until a player of
+// the program runs; its pids.
+std::vector<int> play(const Started& started, const std::string& path) {
+  std::vector<int> players;
+  for (int tries = 0; tries < 3 && players.empty() && started.child.running(); ++tries) {
+    click(started.window, 520, 36);  // 编辑框1
+    press_key(started.window, "ctrl+a");
+    type_text(started.window, path);
+    click(started.window, 17, 239);  // 按钮_播放
+    for (int polls = 0; polls < 100 && players.empty(); ++polls) {
+      players = running_children(started.child.pid(), "quillan.exe");
+      if (players.empty())
+        ::usleep(100 * 1000);
+    }
+  }
+  return players;
+}
+
+// A video made with the real converter, long enough to be playing still
+// when the test is done with it.
+std::string make_video(const test_support::TempDir& dir) {
+  const std::string path = (dir.path() / "preview.mp4").string();
+  const std::string command = std::string(MORVALE_FFMPEG) +
+                              " -hide_banner -loglevel error -nostdin -y -f lavfi"
+                              " -i testsrc=size=160x120:rate=25:duration=60 -c:v mpeg4 '" +
+                              path + "' </dev/null >/dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  return path;
 }
 
 class ProgramTest : public ::testing::Test {
@@ -83,4 +213,44 @@ TEST_F(ProgramTest, WithoutTheLibraryTheWindowStillOpensAndClosingEndsWithZero) 
   std::filesystem::copy_file(kProgram, copy);
   ASSERT_FALSE(std::filesystem::exists(dir.path() / "libtolvex.so"));
   EXPECT_EQ(open_and_close(copy.string()), 0);
+}
+
+// Ended from outside, the program takes the road of a closed window: its
+// player ended, its exit routine run, exit code 0.
+TEST_F(ProgramTest, TermIntAndHupEndItAsClosingTheWindowDoesWithNoPlayerLeft) {
+  test_support::TempDir dir;
+  const std::string video = make_video(dir);
+  for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    Started started = start(kProgram);
+    ASSERT_FALSE(started.window.empty());
+    const std::vector<int> players = play(started, video);
+    EXPECT_FALSE(players.empty()) << "PLAY started no player";
+    EXPECT_EQ(exit_code_after_signal(started.child, signal_number), 0);
+    for (int pid : players) {
+      EXPECT_TRUE(ends(pid, "quillan.exe")) << "player " << pid << " left running";
+      if (still_running(pid, "quillan.exe"))
+        ::kill(pid, SIGKILL);
+    }
+  }
+}
+
+// Under a window manager a click on the blocked main window must not hide
+// the modal About window behind it; a signal still ends the program then.
+TEST_F(ProgramTest, AboutWindowIsTransientForTheMainWindow) {
+  Started started = start(kProgram);
+  ASSERT_FALSE(started.window.empty());
+  std::string about;
+  for (int tries = 0; tries < 3 && about.empty() && started.child.running(); ++tries) {
+    click(started.window, 290, 316);  // 图形按钮_打开3
+    // The title as the display holds it, in UTF-8: narrow literals here are
+    // in the system's code page.
+    about = find_window(started.child, "^\xE5\x85\xB3\xE4\xBA\x8E$");
+  }
+  ASSERT_FALSE(about.empty()) << "the About window did not open";
+  char main_id[32];
+  std::snprintf(main_id, sizeof main_id, "0x%lx", std::stoul(started.window));
+  EXPECT_EQ(output_of("xprop -id " + about + " WM_TRANSIENT_FOR"),
+            std::string("WM_TRANSIENT_FOR(WINDOW): window id # ") + main_id);
+  EXPECT_EQ(exit_code_after_signal(started.child, SIGTERM), 0);
 }
