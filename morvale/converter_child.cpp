@@ -99,6 +99,12 @@ void remove_output(const std::string& path) {
 
 } // namespace
 
+std::string file_argument(std::string_view path) {
+  if (path.empty() || path.front() == '/')
+    return std::string(path);
+  return "./" + std::string(path);
+}
+
 int run_converter_child(const ConverterCommand& command, const ChunkHandler& on_chunk) {
   rt::Pipe pipe = rt::make_pipe();
   const rt::Child converter = start_converter(command, pipe);

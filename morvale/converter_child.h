@@ -16,6 +16,11 @@ struct ConverterCommand {
   std::string command_line;
 };
 
+// A path as one argument of a converter: a relative one gets "./" in front,
+// so that it stays a file when it begins with "-" or looks like a protocol
+// ("name:..."). An empty path stays empty.
+std::string file_argument(std::string_view path);
+
 // Called with each chunk: what one read brought, up to its first zero byte,
 // in the system's texts.
 using ChunkHandler = std::function<void(std::string_view chunk)>;

@@ -79,10 +79,9 @@ ConverterCommand cut_command_line(std::string_view program_folder, std::string_v
   const std::string length_text = rt::number_text(length);
   c.command_line = "\"" + c.program + "\" -ss " + start_text + " -i \"" + std::string(source_path) + "\" -t " +
                    length_text + std::string(codec_options) + "\"" + std::string(output_path) + "\"";
-  c.args = {"-ss", start_text, "-i", std::string(source_path), "-t", length_text};
+  c.args = {"-ss", start_text, "-i", file_argument(source_path), "-t", length_text};
   append_words(c.args, codec_options);
   // The output is ffmpeg's one positional argument.
-  const bool absolute = !output_path.empty() && output_path.front() == '/';
-  c.args.push_back(absolute ? std::string(output_path) : "./" + std::string(output_path));
+  c.args.push_back(file_argument(output_path));
   return c;
 }

@@ -43,9 +43,9 @@ inline constexpr std::string_view kSegmentAudioEncodeOptions = " -b:a 192k -acod
 inline constexpr std::string_view kClipAudioEncodeOptions = " -acodec mp3 ";
 
 // One cut command: its text exactly as the system writes it, and the same
-// pieces as the child's argument vector. In the vector a relative output path
-// gets "./" in front, so that one beginning with "-" (or looking like a
-// protocol) is still a file and never an option.
+// pieces as the child's argument vector. In the vector a relative source or
+// output path gets "./" in front, so that one beginning with "-" (or looking
+// like a protocol) is still a file and never an option.
 ConverterCommand cut_command_line(std::string_view program_folder, std::string_view program_name, double start,
                                   std::string_view source_path, double length, std::string_view codec_options,
                                   std::string_view output_path);

@@ -9,7 +9,7 @@
 ConverterCommand media_probe_command(std::string_view path) {
   ConverterCommand c;
   c.program = rt::program_folder() + "/" + g_converter_copy_name;
-  c.args = {"-i", std::string(path)};
+  c.args = {"-i", file_argument(path)};
   c.command_line = "\"" + c.program + "\" -i \"" + std::string(path) + "\"";
   return c;
 }

@@ -34,23 +34,6 @@ using rt::gui::get_int;
 using rt::gui::get_text;
 using rt::gui::set_text;
 
-// File names in a folder, in the system's texts.
-std::set<std::string> names_in(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-    names.insert(rt::from_utf8(entry.path().filename().string()));
-  return names;
-}
-
-// H.264 with a key frame on every whole second and no frame delay, and sound
-// without encoder delay, so that stream copies start where they are asked to.
-void make_keyed_video(const fs::path& path, int seconds) {
-  const std::string d = std::to_string(seconds);
-  make_media(path, {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=" + d, "-f", "lavfi", "-i",
-                    "sine=frequency=440:sample_rate=44100:duration=" + d, "-ac", "2", "-c:v", "libx264", "-g", "25",
-                    "-bf", "0", "-pix_fmt", "yuv420p", "-c:a", "pcm_s16le", "-shortest"});
-}
-
 const char* const kSegmentDone = "完成！              ";
 const char* const kSegmentCaption = "信息：";
 const char* const kClipDone = "完成！                ";

@@ -4,10 +4,14 @@
 // handling events and answers the job's closing box.
 #include "gui_support.h"
 
+#include "morvale/globals.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QTimer>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +19,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
 #include <sstream>
 #include <functional>
 #include <string>
@@ -30,6 +37,34 @@ inline std::string bytes_of(const std::filesystem::path& path) {
   out << in.rdbuf();
   return out.str();
 }
+
+// File names in a folder, in the system's texts.
+inline std::set<std::string> names_in(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder))
+    names.insert(rt::from_utf8(entry.path().filename().string()));
+  return names;
+}
+
+// Every file under a folder with its bytes: nothing that was there may be
+// changed or gone later.
+class Snapshot {
+public:
+  explicit Snapshot(const std::filesystem::path& folder) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+      if (entry.is_regular_file())
+        files_[entry.path()] = bytes_of(entry.path());
+  }
+  void expect_unchanged() const {
+    for (const auto& [path, bytes] : files_) {
+      EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path << " is gone";
+      EXPECT_TRUE(bytes_of(path) == bytes) << path << " was changed";
+    }
+  }
+
+private:
+  std::map<std::filesystem::path, std::string> files_;
+};
 
 // Handles events until the condition holds; false when it has not within the
 // limit (a stuck converter, not a slow one: the limit is generous).
@@ -82,6 +117,38 @@ inline std::vector<Box> run_job(const std::function<void()>& job, int timeout_ms
     return boxes;
   }
   thread.join();
+  settle();
+  return boxes;
+}
+
+inline long thread_count() {
+  std::error_code ignored;
+  return std::distance(std::filesystem::directory_iterator("/proc/self/task", ignored),
+                       std::filesystem::directory_iterator());
+}
+
+// Clicks START CUT as the user does and answers each box that comes with OK:
+// a failed check's box on this thread, the closing box from the job's. Returns
+// once the job it started, if any, has ended; the boxes in the order they came.
+inline std::vector<Box> click_cut_and_answer(int timeout_ms = 120000) {
+  const long threads_before = thread_count();
+  const std::thread::id ui_thread = std::this_thread::get_id();
+  // No job thread can have the id of this one.
+  g_last_job_thread = ui_thread;
+  std::vector<Box> boxes;
+  QTimer answering;
+  QObject::connect(&answering, &QTimer::timeout, [&boxes] {
+    if (QMessageBox* box = visible_box()) {
+      boxes.push_back({box->text(), box->windowTitle()});
+      box->button(QMessageBox::Ok)->click();
+    }
+  });
+  answering.start(5);
+  QWidget* button = widget_of(图形按钮_打开1);
+  QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(10, button->height() / 2));
+  if (g_last_job_thread.load() != ui_thread) {
+    EXPECT_TRUE(wait_until([&] { return thread_count() <= threads_before; }, timeout_ms)) << "the job did not end";
+  }
   settle();
   return boxes;
 }

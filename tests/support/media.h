@@ -58,6 +58,16 @@ inline void make_video(const std::filesystem::path& path, double seconds, std::s
                     "-c:a", "aac", "-shortest"});
 }
 
+// H.264 with a key frame on every whole second and no frame delay, and sound
+// without encoder delay, so that stream copies start where they are asked to.
+// For a Matroska file.
+inline void make_keyed_video(const std::filesystem::path& path, int seconds) {
+  const std::string d = std::to_string(seconds);
+  make_media(path, {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=" + d, "-f", "lavfi", "-i",
+                    "sine=frequency=440:sample_rate=44100:duration=" + d, "-ac", "2", "-c:v", "libx264", "-g", "25",
+                    "-bf", "0", "-pix_fmt", "yuv420p", "-c:a", "pcm_s16le", "-shortest"});
+}
+
 // seconds of stereo MP3 at 44100 Hz.
 inline void make_mp3(const std::filesystem::path& path, double seconds, int channels = 2) {
   make_media(path, {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=" + std::to_string(seconds),
