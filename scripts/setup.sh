@@ -9,6 +9,7 @@ packages=(
   ffmpeg mplayer
   fonts-wqy-microhei
   xvfb xauth xdotool x11-utils imagemagick
+  clang libclang-rt-dev
 )
 
 missing=()
