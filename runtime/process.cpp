@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -113,13 +112,12 @@ struct Entry {
   unsigned long long starter;  // thread_number() of the thread that started it
 };
 
-// A number of the calling thread's own. std::thread::id will not do: a new
-// thread may get the id of one that has ended.
-unsigned long long thread_number() {
-  static std::atomic<unsigned long long> next{1};
-  thread_local const unsigned long long number = next++;
-  return number;
-}
+// The calling thread's kernel id. std::thread::id will not do: a new thread
+// gets the id of one that has just ended, a kernel id comes back only once
+// the ids have wrapped around. Not a thread_local counter either: the library
+// carries this layer and is unloaded, and its thread-local storage going with
+// it trips the leak checker at the end of the process.
+unsigned long long thread_number() { return static_cast<unsigned long long>(::syscall(SYS_gettid)); }
 
 struct Registry {
   std::mutex mutex;  // taken before any ChildState::mutex, never after
