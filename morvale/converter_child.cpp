@@ -6,6 +6,7 @@
 #include "runtime/text.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <filesystem>
 #include <list>
 #include <mutex>
@@ -80,6 +81,7 @@ struct Writing {
 
 struct Writes {
   std::mutex lock;
+  std::condition_variable run_ended;
   bool ended = false;
   std::list<Writing> runs;
 };
@@ -118,13 +120,18 @@ int run_converter_writing(const ConverterCommand& command, std::string_view outp
   std::list<Writing>::iterator run;
   {
     // Held from the test to the registration, so that the end never misses
-    // a converter and two runs never both claim one name.
-    std::lock_guard hold(w.lock);
+    // a converter. Two runs never write one name at once: a converter looks
+    // whether its output is free a moment before it writes it, so one
+    // started meanwhile would find it free too and write it again. The later
+    // run waits for the earlier one's end and then finds the piece there.
+    std::unique_lock hold(w.lock);
+    w.run_ended.wait(hold, [&] {
+      return w.ended || std::none_of(w.runs.begin(), w.runs.end(),
+                                     [&](const Writing& other) { return other.path == output_path; });
+    });
     if (w.ended)
       return -1;
-    const bool taken = rt::path_exists(output_path) ||
-                       std::any_of(w.runs.begin(), w.runs.end(),
-                                   [&](const Writing& other) { return other.path == output_path; });
+    const bool taken = rt::path_exists(output_path);
     run = w.runs.insert(w.runs.end(), Writing{start_converter(command, pipe), std::string(output_path), !taken});
   }
   const int code = read_to_end(run->converter, std::move(pipe), on_chunk);
@@ -132,6 +139,7 @@ int run_converter_writing(const ConverterCommand& command, std::string_view outp
   if (code != 0 && run->created)
     remove_output(run->path);
   w.runs.erase(run);
+  w.run_ended.notify_all();
   return code;
 }
 
@@ -139,6 +147,7 @@ void end_converter_writes() {
   Writes& w = writes();
   std::lock_guard hold(w.lock);
   w.ended = true;
+  w.run_ended.notify_all();
   for (const Writing& run : w.runs)
     run.converter.terminate();
   for (const Writing& run : w.runs) {

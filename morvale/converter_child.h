@@ -33,12 +33,13 @@ using ChunkHandler = std::function<void(std::string_view chunk)>;
 // child's exit code, or -1 when it could not be started.
 int run_converter_child(const ConverterCommand& command, const ChunkHandler& on_chunk);
 
-// The same run for a command that writes one output file. When nothing was
-// at output_path before the run (nor is being written there by another run)
-// and the run ends with any exit code but 0, whatever it left under that name
-// is removed: a half-written piece must never pass for a finished one. A file
-// that was there before is never touched. After end_converter_writes no run
-// starts; it returns -1.
+// The same run for a command that writes one output file. A run into a name
+// that another run is writing waits for that run's end before it starts.
+// When nothing was at output_path before the run and the run ends with any
+// exit code but 0, whatever it left under that name is removed: a
+// half-written piece must never pass for a finished one. A file that was
+// there before is never touched. After end_converter_writes no run starts;
+// it returns -1.
 int run_converter_writing(const ConverterCommand& command, std::string_view output_path,
                           const ChunkHandler& on_chunk);
 

@@ -83,6 +83,11 @@ void play_file() {
   const PlayerCommand command = player_command(get_text(编辑框1, prop::content), rt::gui::window_handle(图片框1));
   g_player_process = rt::Child::start({.program = command.program, .args = command.args, .cwd = {}, .io = g_player_startup});
   set_text(编辑框6, prop::content, media_facts_probe(get_text(编辑框1, prop::content)));
+  // Closed while the converter ran: the window's end has ended it, and no
+  // second one may start for a window that is gone, or the program would
+  // wait on it before it can end.
+  if (!rt::gui::window_loaded(kMainWindow))
+    return;
   g_duration = duration_probe(get_text(编辑框1, prop::content));
   set_text(标签_进行时间, prop::content, mirelo(g_duration));
   reset_selection();

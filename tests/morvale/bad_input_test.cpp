@@ -3,8 +3,7 @@
 // that come answered. Each case names what the user then sees: the facts
 // box, the duration label, the boxes and the files in the output folder; and
 // no file that was there before is changed.
-#include "gui_support.h"
-#include "job_support.h"
+#include "user_support.h"
 
 #include "morvale/globals.h"
 #include "morvale/player_link.h"
@@ -30,102 +29,12 @@
 namespace {
 
 using namespace test_support;
+using BadInputTest = UserTest;
 namespace prop = rt::gui::prop;
 namespace fs = std::filesystem;
 using rt::gui::get_text;
 using rt::gui::set_int;
 using rt::gui::set_text;
-
-const char* const kSegmentDone = "完成！              ";
-const char* const kClipDone = "完成！                ";
-const char* const kSegmentCaption = "信息：";
-const char* const kClipCaption = "完了信息           ";
-
-std::string missing(const std::string& folder, const std::vector<std::string>& names) {
-  std::string text = "以下片段未能写出：";
-  for (const std::string& name : names)
-    text += "\r\n" + folder + name;
-  return text;
-}
-
-enum class Mode { segments, clip };
-
-// What the user gives START CUT besides the file and the folder.
-struct CutInput {
-  Mode mode = Mode::segments;
-  std::string count = "2";
-  std::string start, end;
-};
-
-CutInput segments(const std::string& count) { return {Mode::segments, count, "", ""}; }
-CutInput clip(const std::string& start, const std::string& end) { return {Mode::clip, "2", start, end}; }
-
-class BadInputTest : public MainWindowTest {
-protected:
-  void SetUp() override {
-    MainWindowTest::SetUp();
-    record_program_names();
-    fs::create_directory(out());
-  }
-  void TearDown() override {
-    g_player_process.terminate();
-    g_player_process.wait_for_end(5000);
-    g_player_process = rt::Child{};
-    record_program_names();
-    g_duration = 0;
-    MainWindowTest::TearDown();
-  }
-
-  fs::path out() const { return dir.path() / "out"; }
-  std::string text_of(const fs::path& path) const { return rt::from_utf8(path.string()); }
-  std::string in_dir(const std::string& name_cp936) const { return text_of(dir.path()) + "/" + name_cp936; }
-
-  // PLAY on a typed path; what the facts box and the duration label show.
-  struct Loaded {
-    std::string facts, duration;
-  };
-  Loaded play(const std::string& path) {
-    set_text(编辑框1, prop::content, path);
-    play_file();
-    return {get_text(编辑框6, prop::content), get_text(标签_进行时间, prop::content)};
-  }
-
-  // The mode, the count and the times set as the user sets them, then START
-  // CUT.
-  std::vector<Box> cut(const std::string& folder, const CutInput& input) {
-    set_text(编辑框5, prop::content, folder);
-    set_int(input.mode == Mode::segments ? 单选框_分段 : 单选框_分割, prop::checked, 1);
-    set_text(编辑框_分, prop::content, input.count);
-    set_text(编辑框_开始时间, prop::content, input.start);
-    set_text(编辑框_结束时间, prop::content, input.end);
-    return click_cut_and_answer();
-  }
-
-  // One box, a check's or the job's closing one, and the bar back at 0.
-  void expect_box(const std::vector<Box>& boxes, const std::string& text, const std::string& caption) {
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, shown(text));
-    EXPECT_EQ(boxes[0].caption, qt(caption));
-    EXPECT_EQ(rt::gui::get_int(多功能条1, prop::bar_position), 0);
-  }
-
-  // The files in the folder are these, each as long as given.
-  void expect_written(const fs::path& folder, const std::map<std::string, double>& written) {
-    std::set<std::string> names;
-    for (const auto& [name, seconds] : written) {
-      names.insert(name);
-      EXPECT_NEAR(probed_seconds(folder / rt::to_utf8(name)), seconds, 0.1) << rt::to_utf8(name);
-    }
-    EXPECT_EQ(names_in(folder), names);
-  }
-
-  void empty_out() {
-    fs::remove_all(out());
-    fs::create_directory(out());
-  }
-
-  TempDir dir;
-};
 
 // What probed_seconds gives for a file that holds no media it can read.
 constexpr double kUnreadable = -1;

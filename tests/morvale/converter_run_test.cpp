@@ -149,21 +149,26 @@ TEST_F(ConverterRunTest, AMissingConverterLeavesTheNameAsItWas) {
   EXPECT_EQ(bar(), 0);
 }
 
-// Two jobs cutting the same piece: the one that finds the name taken by the
-// other's run must not remove the file that run is writing.
-TEST_F(ConverterRunTest, ARunThatFindsTheNameBeingWrittenLeavesItAlone) {
+// Two jobs cutting the same piece: the later run waits until the other's
+// has ended, so that two converters never write one name at once, and then
+// its converter finds the piece there; its failure must not remove it.
+TEST_F(ConverterRunTest, ARunIntoANameBeingWrittenWaitsForThatRunAndLeavesItsPiece) {
   const fs::path output = dir.path() / "piece.mkv";
+  const fs::path seen = dir.path() / "seen";
   const std::string path = rt::from_utf8(output.string());
   StandIn first("printf part > \"$1\"\n" + wait_for("go") + "printf rest >> \"$1\"");
-  StandIn second("exit 1");
-  int first_code = -2;
+  // What it finds under the name when it starts.
+  StandIn second("cat \"$1\" > '" + seen.string() + "'; exit 1");
+  int first_code = -2, second_code = -2;
   std::thread job([&] { first_code = converter_run(writing(first, output), 10, path); });
   EXPECT_TRUE(wait_until([&] { return fs::exists(output); }));
-  EXPECT_EQ(converter_run(writing(second, output), 10, path), 1);
-  EXPECT_EQ(bytes_of(output), "part");
+  std::thread other([&] { second_code = converter_run(writing(second, output), 10, path); });
   go("go");
   job.join();
+  other.join();
   EXPECT_EQ(first_code, 0);
+  EXPECT_EQ(second_code, 1);
+  EXPECT_EQ(bytes_of(seen), "partrest") << "the second converter started while the first wrote";
   EXPECT_EQ(bytes_of(output), "partrest");
 }
 

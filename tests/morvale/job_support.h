@@ -38,6 +38,15 @@ inline std::string bytes_of(const std::filesystem::path& path) {
   return out.str();
 }
 
+// The lines of a file; none when there is no file.
+inline std::vector<std::string> lines_of(const std::filesystem::path& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
 // File names in a folder, in the system's texts.
 inline std::set<std::string> names_in(const std::filesystem::path& folder) {
   std::set<std::string> names;
@@ -127,10 +136,11 @@ inline long thread_count() {
                        std::filesystem::directory_iterator());
 }
 
-// Clicks START CUT as the user does and answers each box that comes with OK:
-// a failed check's box on this thread, the closing box from the job's. Returns
-// once the job it started, if any, has ended; the boxes in the order they came.
-inline std::vector<Box> click_cut_and_answer(int timeout_ms = 120000) {
+// Clicks START CUT as the user does, as many times as asked one right after
+// the other, and answers each box that comes with OK: a failed check's box on
+// this thread, the closing box from a job's. Returns once the jobs it started,
+// if any, have ended; the boxes in the order they came.
+inline std::vector<Box> click_cut_and_answer(int clicks = 1, int timeout_ms = 120000) {
   const long threads_before = thread_count();
   const std::thread::id ui_thread = std::this_thread::get_id();
   // No job thread can have the id of this one.
@@ -145,7 +155,8 @@ inline std::vector<Box> click_cut_and_answer(int timeout_ms = 120000) {
   });
   answering.start(5);
   QWidget* button = widget_of(图形按钮_打开1);
-  QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(10, button->height() / 2));
+  for (int i = 0; i < clicks; ++i)
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(10, button->height() / 2));
   if (g_last_job_thread.load() != ui_thread) {
     EXPECT_TRUE(wait_until([&] { return thread_count() <= threads_before; }, timeout_ms)) << "the job did not end";
   }
