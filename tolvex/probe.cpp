@@ -44,10 +44,10 @@ void append_chunk(std::string& report, std::string_view chunk) {
   }
 }
 
-// A zero byte ends the chunk's contribution. It is cut off from the bytes as
-// the converter wrote them, before decoding, so that nothing after it, not
+// One read of at most `size` bytes; the count read, 0 or less when nothing
+// was. A zero byte ends the chunk's contribution. It is cut off from the bytes
+// as the converter wrote them, before decoding, so that nothing after it, not
 // even the start of a character split across two reads, reaches the report.
-// Reads at most `size` bytes; the count read, 0 or less when nothing was.
 long read_chunk(int fd, rt::Utf8StreamDecoder& decoder, std::string& report, std::size_t size = kReadSize) {
   char buffer[kReadSize] = {};
   const long n = rt::read_some(fd, buffer, std::min(size, sizeof buffer));
