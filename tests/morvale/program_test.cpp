@@ -192,6 +192,36 @@ std::string make_video(const test_support::TempDir& dir) {
   return path;
 }
 
+// Every child of the process that has not ended, with its name.
+std::vector<std::pair<int, std::string>> children_of(int parent) {
+  std::vector<std::pair<int, std::string>> children;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const int pid = std::atoi(entry.path().filename().c_str());
+    const ProcessStat stat = pid > 0 ? stat_of(pid) : ProcessStat{};
+    if (stat.parent == parent && stat.state != 'Z')
+      children.emplace_back(pid, stat.name);
+  }
+  return children;
+}
+
+// A program folder of the test's own: the program, the library unless it is
+// to be missing, the player's link and the converters: the real one, or a
+// stand-in script where one is given.
+std::string program_folder(const test_support::TempDir& dir, bool library, const std::string& converter = "") {
+  namespace fs = std::filesystem;
+  fs::copy_file(kProgram, dir.path() / "morvale");
+  if (library)
+    fs::copy_file(std::string(MORVALE_BIN_DIR) + "/libtolvex.so", dir.path() / "libtolvex.so");
+  fs::create_symlink(MORVALE_MPLAYER, dir.path() / "quillan.exe");
+  for (const char* name : {"vornex.exe", "talvik.exe"}) {
+    if (converter.empty())
+      fs::create_symlink(MORVALE_FFMPEG, dir.path() / name);
+    else
+      test_support::write_script(dir.path() / name, converter);
+  }
+  return (dir.path() / "morvale").string();
+}
+
 class ProgramTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -253,4 +283,69 @@ TEST_F(ProgramTest, AboutWindowIsTransientForTheMainWindow) {
   EXPECT_EQ(output_of("xprop -id " + about + " WM_TRANSIENT_FOR"),
             std::string("WM_TRANSIENT_FOR(WINDOW): window id # ") + main_id);
   EXPECT_EQ(exit_code_after_signal(started.child, SIGTERM), 0);
+}
+
+// Closed in the middle of a cut while its player plays, the program ends at
+// once with 0 and leaves neither a child running nor a piece half written.
+// The converters are the real one for the probes and, for the cut, a stand-in
+// that writes half of its piece and goes on for long.
+TEST_F(ProgramTest, ClosedWhileACutAndThePlayerRunItEndsAtOnceAndLeavesNothing) {
+  test_support::TempDir dir;
+  const std::string video = make_video(dir);
+  const std::filesystem::path out = dir.path() / "out";
+  std::filesystem::create_directory(out);
+  const std::string program =
+      program_folder(dir, true,
+                     "[ $# -eq 2 ] && exec '" MORVALE_FFMPEG "' \"$@\"\n"
+                     "for a; do out=$a; done\nprintf half > \"$out\"\nexec sleep 600");
+  Started started = start(program);
+  ASSERT_FALSE(started.window.empty());
+  EXPECT_FALSE(play(started, video).empty()) << "PLAY started no player";
+  click(started.window, 128, 316);  // 编辑框5
+  press_key(started.window, "ctrl+a");
+  type_text(started.window, out.string() + "/");
+  auto cutting = [&] {
+    for (const auto& entry : std::filesystem::directory_iterator(out))
+      if (test_support::output_of("cat '" + entry.path().string() + "'") == "half")
+        return true;
+    return false;
+  };
+  for (int tries = 0; tries < 3 && !cutting() && started.child.running(); ++tries) {
+    click(started.window, 489, 296);  // 图形按钮_打开1
+    for (int polls = 0; polls < 100 && !cutting(); ++polls)
+      ::usleep(100 * 1000);
+  }
+  ASSERT_TRUE(cutting()) << "no cut began";
+  const std::vector<std::pair<int, std::string>> children = children_of(started.child.pid());
+  EXPECT_GE(children.size(), 2u) << "the player and the converter";
+
+  EXPECT_EQ(exit_code_after(started.child, [&] { press_key(started.window, "Escape"); }), 0);
+  for (const auto& [pid, name] : children) {
+    EXPECT_TRUE(ends(pid, name)) << name << " " << pid << " left running";
+    if (still_running(pid, name))
+      ::kill(pid, SIGKILL);
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(out))
+    ADD_FAILURE() << entry.path() << " was left behind";
+}
+
+// Without the library the first call into it, the duration probe of PLAY,
+// shows the fatal box; once it is closed the program ends with -1 and its
+// player with it.
+TEST_F(ProgramTest, WithoutTheLibraryPlayShowsTheFatalBoxAndTheProgramEndsWithMinusOne) {
+  test_support::TempDir dir;
+  const std::string video = make_video(dir);
+  Started started = start(program_folder(dir, false));
+  ASSERT_FALSE(started.window.empty());
+  const std::vector<int> players = play(started, video);
+  EXPECT_FALSE(players.empty()) << "PLAY started no player";
+  // "错误" as the display holds it, in UTF-8.
+  const std::string box = find_window(started.child, "^\xE9\x94\x99\xE8\xAF\xAF$");
+  ASSERT_FALSE(box.empty()) << "no fatal box";
+  EXPECT_EQ(exit_code_after(started.child, [&] { press_key(box, "Return"); }), 255);
+  for (int pid : players) {
+    EXPECT_TRUE(ends(pid, "quillan.exe")) << "player " << pid << " left running";
+    if (still_running(pid, "quillan.exe"))
+      ::kill(pid, SIGKILL);
+  }
 }
