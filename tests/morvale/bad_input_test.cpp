@@ -33,7 +33,6 @@ using BadInputTest = UserTest;
 namespace prop = rt::gui::prop;
 namespace fs = std::filesystem;
 using rt::gui::get_text;
-using rt::gui::set_int;
 using rt::gui::set_text;
 
 // What probed_seconds gives for a file that holds no media it can read.
@@ -67,10 +66,17 @@ TEST_F(BadInputTest, Sources) {
     copy_as(rt::to_utf8(in_dir(name_cp936)));
     return in_dir(name_cp936);
   };
-  const std::string dash_name = "-clip-" + std::to_string(::getpid()) + ".mkv";
-  const fs::path dash_file = fs::path(rt::to_utf8(rt::program_folder())) / dash_name;
-  const std::string colon_name = "clip:" + std::to_string(::getpid()) + ".mkv";
-  const fs::path colon_file = fs::path(rt::to_utf8(rt::program_folder())) / colon_name;
+  // Relative paths are taken from the program's folder, its current one;
+  // the names are the test's own there.
+  const fs::path program_dir = rt::to_utf8(rt::program_folder());
+  std::vector<fs::path> made_there;
+  auto relative = [&](const std::string& base) {
+    made_there.push_back(program_dir / (base + ".mkv"));
+    copy_as(made_there.back());
+    return base + ".mkv";
+  };
+  const std::string dash_base = "-clip-" + std::to_string(::getpid());
+  const std::string colon_base = "clip:" + std::to_string(::getpid());
   // A file name may have 255 bytes; the tag makes the pieces' longer.
   const std::string long_base(240, 'n');
   struct Case {
@@ -127,22 +133,14 @@ TEST_F(BadInputTest, Sources) {
        both_halves(" my  film ")},
       {"double quotes", [&] { return keyed("say \"cheese\".mkv"); }, video_facts, "00:00:04", kSegmentDone,
        both_halves("say \"cheese\"")},
-      {"a relative path beginning with a dash",
-       [&] {
-         copy_as(dash_file);
-         return dash_name;
-       },
-       video_facts, "00:00:04", kSegmentDone, both_halves(dash_name.substr(0, dash_name.size() - 4))},
+      {"a relative path beginning with a dash", [&] { return relative(dash_base); }, video_facts, "00:00:04",
+       kSegmentDone, both_halves(dash_base)},
       {"a line feed", [&] { return keyed("two\nlines.mkv"); }, video_facts, "00:00:04", kSegmentDone,
        both_halves("two\nlines")},
       {"Chinese", [&] { return keyed("视频 片段.mkv"); }, video_facts, "00:00:04", kSegmentDone,
        both_halves("视频 片段")},
-      {"a relative path holding a colon is a file, not a protocol",
-       [&] {
-         copy_as(colon_file);
-         return colon_name;
-       },
-       video_facts, "00:00:04", kSegmentDone, both_halves(colon_name.substr(0, colon_name.size() - 4))},
+      {"a relative path holding a colon is a file, not a protocol", [&] { return relative(colon_base); },
+       video_facts, "00:00:04", kSegmentDone, both_halves(colon_base)},
       {"a name without a dot: no base, the pieces re-encoded", [&] { return keyed("nodot"); },
        video_facts, "00:00:04", kSegmentDone, {{halves[0] + ".mp4", 2.0}, {halves[1] + ".mp4", 2.0}}},
       {"a name so long that no piece's name fits", [&] { return keyed(long_base + ".mkv"); }, video_facts,
@@ -163,8 +161,8 @@ TEST_F(BadInputTest, Sources) {
     expect_written(out(), c.written);
     before.expect_unchanged();
   }
-  fs::remove(dash_file);
-  fs::remove(colon_file);
+  for (const fs::path& path : made_there)
+    fs::remove(path);
 }
 
 // One good file and the clip from 1 to 3 seconds into output folders of every
