@@ -4,11 +4,11 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config binutils
-  qt6-base-dev qt6-translations-l10n libgl-dev libpng-dev zlib1g-dev libjpeg-dev
+  qt6-base-dev qt6-translations-l10n libgl-dev libx11-dev libpng-dev zlib1g-dev libjpeg-dev
   libgtest-dev libgmock-dev
   ffmpeg mplayer
   fonts-wqy-microhei
-  xvfb xauth xdotool x11-utils imagemagick
+  xvfb xauth xdotool xclip x11-utils imagemagick
   clang libclang-rt-dev
 )
 

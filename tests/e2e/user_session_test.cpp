@@ -1,0 +1,534 @@
+// A user's session with the built program from its start to its close,
+// driven through the X server alone, as a person drives it: the output folder
+// and a video chosen in the program's dialogs, played, paused and sought; a
+// clip marked with "{" "}" and cut; three equal segments cut; a clip
+// re-encoded because the stream copy cannot write the source's own format;
+// an MP3 loaded by its typed path and a clip of it cut from typed times; the
+// window closed. What the program did is read back from the files it wrote
+// (names, durations by ffprobe), from its boxes (through the clipboard), from
+// its pictures and from its processes. Pictures of the main stages are kept
+// in the screenshot folder; scripts/pictures.sh makes the README's from them.
+#include "e2e/desktop.h"
+
+#include "runtime/process.h"
+#include "support/command_output.h"
+#include "support/media.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::eventually;
+using e2e::Picture;
+using e2e::Point;
+using e2e::Rect;
+using e2e::utf8;
+
+const std::string kProgram = std::string(MORVALE_BIN_DIR) + "/morvale";
+
+// Where the controls are in the main window's client area; children of a
+// shape box are placed relative to it.
+constexpr Point kFileBox{520, 36};            // 编辑框1
+constexpr Point kOpenFileButton{343, 36};     // 图形按钮_打开
+constexpr Point kFactsBox{484, 103};          // 编辑框6 in 外形框1
+constexpr Point kSegmentRadio{330, 171};      // 单选框_分段 in 外形框2
+constexpr Point kCountBox{398, 171};          // 编辑框_分 in 外形框2, left of its arrows
+constexpr Point kClipRadio{330, 205};         // 单选框_分割 in 外形框2
+constexpr Point kStartBox{548, 204};          // 编辑框_开始时间 in 外形框2
+constexpr Point kEndBox{547, 236};            // 编辑框_结束时间 in 外形框2
+constexpr Point kPlayButton{17, 239};         // 按钮_播放
+constexpr Point kPauseButton{45, 239};        // 按钮_播放1
+constexpr Point kStartMarkButton{84, 239};    // 按钮_剪辑时间1 "{"
+constexpr Point kEndMarkButton{128, 239};     // 按钮_剪辑时间2 "}"
+constexpr Point kSliderStart{6, 284};         // 滑块条1's handle at its first position
+constexpr Point kSliderMiddle{156, 284};      // 滑块条1 half way
+constexpr Point kFolderBox{128, 316};         // 编辑框5
+constexpr Point kFolderButton{232, 316};      // 图形按钮_打开2
+constexpr Point kCutButton{489, 296};         // 图形按钮_打开1 in 外形框3
+constexpr Rect kPreview{5, 24, 300, 200};     // 图片框1
+constexpr Rect kLengthLabel{173, 222, 131, 16};  // 标签_进行时间
+constexpr Rect kTimeLabel{173, 237, 131, 24};    // 标签_时间
+constexpr Rect kStartMark{72, 227, 24, 24};      // 按钮_剪辑时间1
+constexpr Rect kRangeBar{9, 257, 292, 10};       // 标签2 with 标签3 on it
+constexpr Rect kPlanLabel{512, 162, 138, 24};    // 标签4
+constexpr Rect kProgressBar{48, 328, 608, 24};   // 多功能条1
+
+// Window titles as the X server holds them.
+const std::string kMainTitle = "MorvaleV2.8";
+const std::string kFolderDialogTitle = utf8(u8"打开文件夹             ");
+const std::string kFileDialogTitle = utf8(u8"加载视频或音频文件");
+const std::string kClipDoneTitle = utf8(u8"完了信息           ");
+const std::string kSegmentsDoneTitle = utf8(u8"信息：");
+
+// Generous bounds: under a full parallel test run everything is slow.
+constexpr int kWindowWait = 20000;
+constexpr int kCutWait = 120000;
+
+// Seconds of a clock text "HH:MM:SS(.fraction)"; -1 when it is none.
+double seconds_of(const std::string& clock) {
+  int hours = 0, minutes = 0;
+  double seconds = 0;
+  char rest = 0;
+  if (std::sscanf(clock.c_str(), "%d:%d:%lf%c", &hours, &minutes, &seconds, &rest) != 3)
+    return -1;
+  return hours * 3600.0 + minutes * 60.0 + seconds;
+}
+
+// The stamp an output name carries for a time shown as this clock text: the
+// same digits, "h" "m" "s" for the separators; a start of nothing is all zeros.
+std::string stamp_of(const std::string& clock) {
+  if (seconds_of(clock) <= 0.0000001)
+    return "00h00m00s";
+  std::string stamp = clock;
+  stamp[stamp.find(':')] = 'h';
+  stamp[stamp.find(':')] = 'm';
+  return stamp + "s";
+}
+
+std::string clip_name(const std::string& base, const std::string& from, const std::string& to,
+                      const std::string& extension) {
+  return base + utf8(u8"（") + stamp_of(from) + "-" + stamp_of(to) + utf8(u8"）") + "." + extension;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    std::size_t end = text.find('\n', begin);
+    if (end == std::string::npos)
+      end = text.size();
+    lines.push_back(text.substr(begin, end - begin));
+    begin = end + 1;
+  }
+  return lines;
+}
+
+std::set<std::string> names_in(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+// A process as /proc shows it: its name, parent and command line; empty when gone.
+struct Process {
+  int pid = 0;
+  std::string name;
+  int parent = 0;
+  char state = 0;
+  std::string command_line;
+};
+
+Process process(int pid) {
+  Process p;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t open = line.find('('), close = line.rfind(')');
+  if (open == std::string::npos || close == std::string::npos || close + 4 > line.size())
+    return p;
+  p.pid = pid;
+  p.name = line.substr(open + 1, close - open - 1);
+  p.state = line[close + 2];
+  p.parent = std::atoi(line.c_str() + close + 4);
+  std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+  std::getline(cmdline, p.command_line, '\0');
+  for (std::string arg; std::getline(cmdline, arg, '\0');)
+    p.command_line += " " + arg;
+  return p;
+}
+
+// Processes that have not ended and pass the test.
+std::vector<Process> processes(const std::function<bool(const Process&)>& which) {
+  std::vector<Process> found;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+    const int pid = std::atoi(entry.path().filename().c_str());
+    if (pid <= 0)
+      continue;
+    const Process p = process(pid);
+    if (p.pid != 0 && p.state != 'Z' && which(p))
+      found.push_back(p);
+  }
+  return found;
+}
+
+bool is_converter_or_player(const Process& p) {
+  return p.name == "quillan.exe" || p.name == "vornex.exe" || p.name == "talvik.exe";
+}
+
+fs::path screenshot_folder() {
+  const char* chosen = std::getenv("MORVALE_E2E_SCREENSHOTS");
+  return chosen != nullptr && *chosen != '\0' ? fs::path(chosen) : fs::path(MORVALE_E2E_SCREENSHOTS);
+}
+
+class UserSession : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0')
+      GTEST_SKIP() << "no X display (DISPLAY is not set)";
+    x_.emplace();
+    ASSERT_TRUE(x_->ready()) << "Xvfb did not start";
+    shots_ = screenshot_folder();
+    fs::create_directories(shots_);
+    for (const fs::directory_entry& entry : fs::directory_iterator(shots_))
+      if (entry.path().extension() == ".png")
+        fs::remove(entry.path());
+
+    out_ = dir_.path() / "out";
+    fs::create_directories(out_);
+    video_ = dir_.path() / "trip.mp4";
+    // A key frame every second keeps stream-copied pieces close to their length.
+    ASSERT_NO_FATAL_FAILURE(test_support::make_media(
+        video_, {"-f", "lavfi", "-i", "testsrc=size=1280x720:rate=25:duration=20", "-f", "lavfi", "-i",
+                 "sine=frequency=440:sample_rate=44100:duration=20", "-ac", "2", "-c:v", "libx264", "-preset",
+                 "veryfast", "-profile:v", "high", "-pix_fmt", "yuv420p", "-g", "25", "-c:a", "aac",
+                 "-shortest"}));
+    // No converter writes the .dat format: its clip is re-encoded, the
+    // slowest cut, with the bar moving.
+    recoded_ = dir_.path() / "trip.dat";
+    fs::copy_file(video_, recoded_);
+    song_ = dir_.path() / "song.mp3";
+    ASSERT_NO_FATAL_FAILURE(test_support::make_mp3(song_, 20));
+  }
+
+  void TearDown() override {
+    if (!program_.valid() || !program_.running())
+      return;
+    // A failed run ends its program and whatever that started.
+    for (const Process& p : children())
+      ::kill(p.pid, SIGKILL);
+    program_.terminate();
+    program_.wait_for_end(5000);
+  }
+
+  std::vector<Process> children() const {
+    const int pid = program_.pid();
+    return processes([pid](const Process& p) { return p.parent == pid; });
+  }
+  std::vector<int> children_named(const std::string& name) const {
+    std::vector<int> pids;
+    for (const Process& p : children())
+      if (p.name == name)
+        pids.push_back(p.pid);
+    return pids;
+  }
+
+  Picture look() const { return e2e::look_at(window_); }
+  void shot(const std::string& name) const { e2e::save_picture(window_, shots_ / (name + ".png")); }
+
+  // Whether the part of the window shows something else than in `before` within the time.
+  bool changes_from(const Picture& before, Rect part, int timeout_ms = kWindowWait) const {
+    return eventually([&] { return look().part(part) != before.part(part); }, timeout_ms);
+  }
+  bool changes(Rect part, int timeout_ms = kWindowWait) const { return changes_from(look(), part, timeout_ms); }
+  // Whether the part of the window comes to rest: the same in two looks some time apart.
+  static bool settles_in(const std::string& window, Rect part) {
+    std::vector<unsigned char> last = e2e::look_at(window).part(part);
+    return eventually(
+        [&] {
+          std::vector<unsigned char> now = e2e::look_at(window).part(part);
+          const bool same = now == last;
+          last = std::move(now);
+          return same;
+        },
+        kWindowWait, 500);
+  }
+  bool settles(Rect part) const { return settles_in(window_, part); }
+
+  std::string window_of_program(const std::string& title, int timeout_ms = kWindowWait) const {
+    std::string window;
+    eventually([&] { return !(window = e2e::window_titled(program_.pid(), title)).empty() || !program_.running(); },
+               timeout_ms);
+    return window;
+  }
+  bool gone(const std::string& title) const {
+    return eventually([&] { return e2e::window_titled(program_.pid(), title).empty(); }, kWindowWait);
+  }
+
+  // Clicks the control until the window with the title is shown; its id.
+  std::string open_by_click(Point control, const std::string& title) {
+    std::string window;
+    for (int tries = 0; tries < 3 && window.empty() && program_.running(); ++tries) {
+      e2e::click(window_, control);
+      window = window_of_program(title, 5000);
+    }
+    return window;
+  }
+
+  // Types the path into an open dialog's name box and presses Enter until it
+  // closes: the first Enter may only take the completion list away.
+  void choose_in_dialog(const std::string& dialog, const std::string& title, const fs::path& path) {
+    e2e::type_text(dialog, path.string());
+    bool closed = false;
+    for (int tries = 0; tries < 4 && !closed; ++tries) {
+      if (!e2e::window_titled(program_.pid(), title).empty())
+        e2e::press_keys(dialog, "Return");
+      closed = eventually([&] { return e2e::window_titled(program_.pid(), title).empty(); }, 2000);
+    }
+    ASSERT_TRUE(closed) << title << " did not close";
+  }
+
+  void replace_text(Point box, const std::string& text) {
+    e2e::click(window_, box);
+    e2e::press_keys(window_, "ctrl+a BackSpace");
+    e2e::type_text(window_, text);
+  }
+  std::string text_of(Point box) const { return e2e::copied_text(window_, box); }
+  bool empty_box(Point box) const { return e2e::copied_text(window_, box, 1).empty(); }
+
+  // Waits for the closing box of a cut, keeps its picture, presses its button
+  // by Enter; no converter of the program runs on after it.
+  void finish_cut(const std::string& title, const std::string& picture = "") {
+    const std::string box = window_of_program(title, kCutWait);
+    ASSERT_FALSE(box.empty()) << "no box " << title << " after the cut";
+    if (!picture.empty()) {
+      // The box is drawn a moment after it is mapped.
+      const Picture drawn = e2e::look_at(box);
+      ASSERT_TRUE(settles_in(box, {0, 0, drawn.width, drawn.height}));
+      shot(picture);
+    }
+    e2e::press_keys(box, "Return");
+    ASSERT_TRUE(gone(title)) << "the box " << title << " did not close";
+    EXPECT_TRUE(children_named("vornex.exe").empty() && children_named("talvik.exe").empty())
+        << "a converter runs on after the closing box";
+  }
+
+  // Waits for a player other than the ones given; exactly one runs then.
+  void expect_new_player(const std::vector<int>& old) {
+    std::vector<int> players;
+    eventually(
+        [&] {
+          players = children_named("quillan.exe");
+          return players.size() == 1 && (old.empty() || players[0] != old[0]);
+        },
+        kWindowWait);
+    ASSERT_EQ(players.size(), 1u) << "players running: " << players.size();
+    ASSERT_TRUE(old.empty() || players[0] != old[0]) << "the old player plays on";
+  }
+
+  void expect_piece(const std::string& name, double seconds, double tolerance) const {
+    SCOPED_TRACE(name);
+    const fs::path path = out_ / name;
+    ASSERT_TRUE(fs::is_regular_file(path)) << "not written; the folder holds "
+                                           << testing::PrintToString(names_in(out_));
+    EXPECT_NEAR(test_support::probed_seconds(path), seconds, tolerance);
+  }
+
+  // Types a path into the file box and presses PLAY.
+  void play_typed(const fs::path& path) {
+    const std::vector<int> old = children_named("quillan.exe");
+    replace_text(kFileBox, path.string());
+    e2e::click(window_, kPlayButton);
+    ASSERT_NO_FATAL_FAILURE(expect_new_player(old));
+    EXPECT_EQ(text_of(kFileBox), path.string());
+  }
+
+  // First made, last gone: everything else lives on its display.
+  std::optional<e2e::XServer> x_;
+  test_support::TempDir dir_;
+  fs::path shots_, out_, video_, recoded_, song_;
+  rt::Child program_;
+  std::string window_;
+  Picture initial_;
+};
+
+} // namespace
+
+TEST_F(UserSession, OutputFolderVideoClipSegmentsReencodedClipMp3ClipAndCloseAllThroughTheWindow) {
+  // The tests run on the offscreen platform; the program must reach the display.
+  ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+  program_ = rt::Child::start({.program = kProgram, .args = {}, .cwd = {}, .io = {}});
+  ASSERT_TRUE(program_.valid());
+  window_ = window_of_program(kMainTitle);
+  ASSERT_FALSE(window_.empty()) << "the main window was not mapped";
+  ASSERT_TRUE(settles({0, 0, 677, 381}));
+  initial_ = look();
+
+  {
+    SCOPED_TRACE("the output folder chosen in the folder dialog");
+    const std::string dialog = open_by_click(kFolderButton, kFolderDialogTitle);
+    ASSERT_FALSE(dialog.empty()) << "the folder dialog did not open";
+    ASSERT_NO_FATAL_FAILURE(choose_in_dialog(dialog, kFolderDialogTitle, out_));
+    EXPECT_EQ(text_of(kFolderBox), out_.string() + "/");
+  }
+
+  {
+    SCOPED_TRACE("the video loaded in the open-file dialog plays in the preview");
+    const std::string dialog = open_by_click(kOpenFileButton, kFileDialogTitle);
+    ASSERT_FALSE(dialog.empty()) << "the open-file dialog did not open";
+    ASSERT_NO_FATAL_FAILURE(choose_in_dialog(dialog, kFileDialogTitle, video_));
+    ASSERT_NO_FATAL_FAILURE(expect_new_player({}));
+    EXPECT_EQ(text_of(kFileBox), video_.string());
+    const std::vector<std::string> facts = lines_of(text_of(kFactsBox));
+    ASSERT_GE(facts.size(), 5u) << testing::PrintToString(facts);
+    EXPECT_EQ(facts[0], utf8(u8"视频文件"));
+    EXPECT_EQ(facts[1], utf8(u8"Duration：00:00:20.00"));
+    EXPECT_EQ(facts[2].rfind(utf8(u8"bitrate："), 0), 0u) << facts[2];
+    EXPECT_EQ(facts[3], utf8(u8"Video：h264 "));
+    EXPECT_EQ(facts[4], utf8(u8"Audi：aac (LC) (mp4a / 0x6134706D), 44100 Hz"));
+    EXPECT_TRUE(changes_from(initial_, kLengthLabel)) << "the length label did not change";
+    EXPECT_TRUE(changes_from(initial_, kPreview)) << "the preview shows no video";
+    EXPECT_TRUE(changes(kTimeLabel)) << "the position label does not move while it plays";
+    shot("loaded");
+  }
+
+  std::string from, to;
+  {
+    SCOPED_TRACE("paused, clip mode, \"{\"; sought half way, \"}\"");
+    e2e::click(window_, kPauseButton);
+    ASSERT_TRUE(settles(kTimeLabel)) << "the position label moves on after the pause";
+    const Picture before_clip_mode = look();
+    e2e::click(window_, kClipRadio);
+    EXPECT_TRUE(changes_from(before_clip_mode, kStartMark)) << "\"{\" did not become enabled";
+    e2e::click(window_, kStartMarkButton);
+    from = text_of(kStartBox);
+    ASSERT_GE(seconds_of(from), 0.0) << from;
+    // A pause holds the position.
+    e2e::click(window_, kStartMarkButton);
+    EXPECT_EQ(text_of(kStartBox), from);
+
+    const Picture before_seek = look();
+    e2e::drag(window_, kSliderStart, kSliderMiddle);
+    EXPECT_TRUE(changes_from(before_seek, kTimeLabel)) << "the seek did not move the position";
+    // Half of 20 s; the player may still be on its way there at the first "}".
+    const double least = std::max(9.0, seconds_of(from) + 1);
+    eventually(
+        [&] {
+          e2e::click(window_, kEndMarkButton);
+          to = text_of(kEndBox);
+          return seconds_of(to) >= least;
+        },
+        kWindowWait, 300);
+    EXPECT_GE(seconds_of(to), least) << "from " << from << " to " << to;
+    EXPECT_LT(seconds_of(to), 19.0) << to;
+    EXPECT_NE(look().part(kRangeBar), initial_.part(kRangeBar)) << "the marked range is not shown";
+    shot("clip-marked");
+  }
+
+  {
+    SCOPED_TRACE("the clip cut by stream copy");
+    e2e::click(window_, kCutButton);
+    ASSERT_NO_FATAL_FAILURE(finish_cut(kClipDoneTitle, "clip-done"));
+    expect_piece(clip_name("trip", from, to, "mp4"), seconds_of(to) - seconds_of(from), 1.1);
+  }
+
+  {
+    SCOPED_TRACE("three equal segments");
+    e2e::click(window_, kSegmentRadio);
+    EXPECT_TRUE(empty_box(kStartBox)) << "segment mode keeps the clip's start";
+    EXPECT_TRUE(empty_box(kEndBox)) << "segment mode keeps the clip's end";
+    const Picture no_plan = look();
+    replace_text(kCountBox, "3");
+    EXPECT_TRUE(changes_from(no_plan, kPlanLabel)) << "no segment plan shown";
+    EXPECT_EQ(text_of(kCountBox), "3");
+    shot("segments-planned");
+    e2e::click(window_, kCutButton);
+    ASSERT_NO_FATAL_FAILURE(finish_cut(kSegmentsDoneTitle, "segments-done"));
+    EXPECT_TRUE(eventually([&] { return look().part(kPlanLabel) == no_plan.part(kPlanLabel); }, kWindowWait))
+        << "the segment label is not cleared after the cut";
+    // 20 s in thirds, each stamp in 13 significant digits.
+    expect_piece(utf8(u8"trip（00h00m00s-00h00m06.666666666667s）_1.mp4"), 20.0 / 3, 1.1);
+    expect_piece(utf8(u8"trip（00h00m06.666666666667s-00h00m13.33333333333s）_2.mp4"), 20.0 / 3, 1.1);
+    expect_piece(utf8(u8"trip（00h00m13.33333333333s-00h00m20s）_3.mp4"), 20.0 / 3, 1.1);
+  }
+
+  {
+    SCOPED_TRACE("a clip re-encoded, the bar moving meanwhile");
+    ASSERT_NO_FATAL_FAILURE(play_typed(recoded_));
+    e2e::click(window_, kClipRadio);
+    replace_text(kStartBox, "00:00:00");
+    replace_text(kEndBox, "00:00:20");
+    EXPECT_EQ(text_of(kStartBox), "00:00:00");
+    EXPECT_EQ(text_of(kEndBox), "00:00:20");
+    const Picture idle = look();
+    e2e::click(window_, kCutButton);
+    // The picture kept is the one with the bar nearest half way.
+    int best = -1;
+    eventually(
+        [&] {
+          const Picture now = look();
+          const int filled = now.columns_differing(idle, kProgressBar);
+          if (filled > 0 && std::abs(filled - kProgressBar.width / 2) < std::abs(best - kProgressBar.width / 2)) {
+            best = filled;
+            e2e::save_picture(window_, shots_ / "cutting.png");
+          }
+          return !e2e::window_titled(program_.pid(), kClipDoneTitle).empty();
+        },
+        kCutWait, 50);
+    EXPECT_GT(best, 0) << "the bar did not move during the re-encoding";
+    ASSERT_NO_FATAL_FAILURE(finish_cut(kClipDoneTitle));
+    const std::string name = utf8(u8"trip（00h00m00s-00h00m20s）.mp4");
+    expect_piece(name, 20, 0.5);
+    EXPECT_EQ(test_support::output_of("ffprobe -v error -select_streams v:0 -show_entries stream=codec_name "
+                                      "-of csv=p=0 " + e2e::shell_quoted((out_ / name).string())),
+              "mpeg4");
+  }
+
+  {
+    SCOPED_TRACE("an MP3 loaded by its typed path, a clip of it cut from typed times");
+    ASSERT_NO_FATAL_FAILURE(play_typed(song_));
+    const std::vector<std::string> facts = lines_of(text_of(kFactsBox));
+    ASSERT_GE(facts.size(), 2u) << testing::PrintToString(facts);
+    EXPECT_EQ(facts[0], utf8(u8"音频文件"));
+    EXPECT_EQ(facts[1].rfind(utf8(u8"Duration：00:00:20."), 0), 0u) << facts[1];
+    EXPECT_EQ(facts.back(), utf8(u8"Audi：mp3, 44100 Hz"));
+    e2e::click(window_, kClipRadio);
+    replace_text(kStartBox, "00:00:02");
+    replace_text(kEndBox, "00:00:07.5");
+    EXPECT_EQ(text_of(kStartBox), "00:00:02");
+    EXPECT_EQ(text_of(kEndBox), "00:00:07.5");
+    shot("mp3-marked");
+    e2e::click(window_, kCutButton);
+    ASSERT_NO_FATAL_FAILURE(finish_cut(kClipDoneTitle));
+    expect_piece(utf8(u8"song（00h00m02s-00h00m07.5s）.mp3"), 5.5, 0.2);
+  }
+
+  EXPECT_EQ(names_in(out_).size(), 6u) << "pieces beyond those cut: " << testing::PrintToString(names_in(out_));
+
+  {
+    SCOPED_TRACE("the window closed as a window manager closes it");
+    const std::vector<Process> started = children();
+    for (int tries = 0; tries < 10 && program_.running(); ++tries) {
+      e2e::ask_to_close(window_);
+      program_.wait_for_end(1000);
+    }
+    ASSERT_FALSE(program_.running()) << "the program did not end";
+    EXPECT_EQ(program_.exit_code(), 0);
+    for (const Process& child : started)
+      EXPECT_TRUE(eventually(
+          [&] {
+            const Process now = process(child.pid);
+            return now.name != child.name || now.state == 'Z';
+          },
+          5000))
+          << child.name << " " << child.pid << " left running";
+    const std::string ours = dir_.str();
+    std::vector<Process> left;
+    eventually(
+        [&] {
+          left = processes([&](const Process& p) {
+            return is_converter_or_player(p) && p.command_line.find(ours) != std::string::npos;
+          });
+          return left.empty();
+        },
+        5000);
+    for (const Process& p : left)
+      ADD_FAILURE() << "left running: " << p.pid << " " << p.command_line;
+  }
+}
