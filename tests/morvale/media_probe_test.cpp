@@ -14,7 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -127,9 +132,34 @@ TEST_F(MediaProbeTest, WindowMessagesAreHandledWhileTheConverterWorks) {
 }
 
 TEST_F(MediaProbeTest, AConverterThatLeavesAProcessHoldingThePipeDoesNotHoldTheProbe) {
-  StandIn converter("echo '  Duration: 00:00:03.00, start: 0.0' >&2; (sleep 30 >&2 &) ; exit 1");
-  g_converter_copy_name = converter.name();
-  EXPECT_EQ(duration_probe("a.mp4"), 3.0);
+  struct Case {
+    const char* what;
+    const char* left_behind;
+  };
+  const Case cases[] = {
+      {"a silent one", "sleep 30"},
+      // Ended by the test once the probe is back, or after a while if it never is.
+      {"one that keeps the pipe full", "timeout 20 yes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path pid_file = dir.path() / "left-behind.pid";
+    StandIn converter("echo '  Duration: 00:00:03.00, start: 0.0' >&2; " + std::string(c.left_behind) +
+                      " >&2 & echo $! > '" + pid_file.string() + "'; sleep 0.3; exit 1");
+    g_converter_copy_name = converter.name();
+    // A window message between reads, as while the user works the window.
+    QTimer busy;
+    QObject::connect(&busy, &QTimer::timeout, [] { ::usleep(2000); });
+    busy.start(0);
+    EXPECT_EQ(duration_probe("a.mp4"), 3.0);
+    // Back while what was left behind still runs: the probe did not wait for it.
+    long pid = 0;
+    std::ifstream(pid_file) >> pid;
+    ASSERT_GT(pid, 0);
+    const auto left_behind = static_cast<pid_t>(pid);
+    EXPECT_EQ(::kill(left_behind, 0), 0);
+    ::kill(left_behind, SIGTERM);
+  }
 }
 
 // The real converter on files made with it. The fields are the converter's
