@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: once in a normal build with warnings as
 # errors, once under AddressSanitizer and UndefinedBehaviorSanitizer, once
-# under ThreadSanitizer.
+# under ThreadSanitizer; then the fuzz targets for a bounded time.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/setup.sh"
@@ -28,3 +28,6 @@ LSAN_OPTIONS=suppressions=$top/tests/lsan.supp \
 # ours to judge, and is left out.
 TSAN_OPTIONS=ignore_noninstrumented_modules=1 \
   run_suite "$top/build-tsan" -DMORVALE_WERROR=ON -DMORVALE_SANITIZE_THREAD=ON -DMORVALE_BENCH=OFF
+# The text rules, the time texts, the facts text and the player's status
+# lines under coverage-guided fuzzing, side by side, 45 seconds each.
+bash "$top/scripts/fuzz.sh" 45 "$top/build-fuzz"
