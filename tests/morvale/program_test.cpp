@@ -329,9 +329,9 @@ TEST_F(ProgramTest, ClosedWhileACutAndThePlayerRunItEndsAtOnceAndLeavesNothing) 
     ADD_FAILURE() << entry.path() << " was left behind";
 }
 
-// Without the library the first call into it, the duration probe of PLAY,
-// shows the fatal box; once it is closed the program ends with -1 and its
-// player with it.
+// Without the library the first call into it, PLAY's duration probe or the
+// player reader's position, shows the fatal box, and the other one waits for
+// it; once it is closed the program ends with -1 and its player with it.
 TEST_F(ProgramTest, WithoutTheLibraryPlayShowsTheFatalBoxAndTheProgramEndsWithMinusOne) {
   test_support::TempDir dir;
   const std::string video = make_video(dir);
@@ -342,7 +342,15 @@ TEST_F(ProgramTest, WithoutTheLibraryPlayShowsTheFatalBoxAndTheProgramEndsWithMi
   // "错误" as the display holds it, in UTF-8.
   const std::string box = find_window(started.child, "^\xE9\x94\x99\xE8\xAF\xAF$");
   ASSERT_FALSE(box.empty()) << "no fatal box";
-  EXPECT_EQ(exit_code_after(started.child, [&] { press_key(box, "Return"); }), 255);
+  // The first call may come from the player reader, whose position report
+  // needs the library too; a box shown for that thread does not get the
+  // focus, so the user gives it.
+  EXPECT_EQ(exit_code_after(started.child,
+                            [&] {
+                              std::system(("xdotool windowfocus " + box + " 2>/dev/null").c_str());
+                              press_key(box, "Return");
+                            }),
+            255);
   for (int pid : players) {
     EXPECT_TRUE(ends(pid, "quillan.exe")) << "player " << pid << " left running";
     if (still_running(pid, "quillan.exe"))
