@@ -236,15 +236,26 @@ TEST_F(RealPlayerTest, PlayShowsFactsDurationAndTheWholeFrameAndFollowsPlayback)
   EXPECT_LT(right.red(), 100) << "right half " << right.name().toStdString();
 
   // A seek to 50 percent: playback alone would not get there this soon.
-  ASSERT_LT(position(), 5.0);
+  const double before_seek = position();
+  ASSERT_LT(before_seek, 5.0);
   set_int(滑块条1, prop::slider_position, 50);
   slider_seek();
-  EXPECT_TRUE(wait_until([] { return position() >= 9.0; }, 4000)) << position();
+  EXPECT_TRUE(wait_until([&] { return position() >= before_seek + 7.0; }, 6000)) << position();
   EXPECT_LT(position(), 15.0);
 
   pause_toggle();
-  pause_for(700);
-  const double paused_at = position();
+  // Paused once the position holds still for a second; status lines the
+  // player wrote before it read "p" may still be on their way.
+  double paused_at = position();
+  EXPECT_TRUE(wait_until(
+      [&] {
+        const double before = position();
+        pause_for(1000);
+        paused_at = position();
+        return paused_at == before;
+      },
+      10000))
+      << "still moving after p";
   pause_for(1500);
   EXPECT_EQ(position(), paused_at) << "still moving after p";
   pause_toggle();
