@@ -6,6 +6,7 @@
 #include "runtime/fatal.h"
 #include "runtime/gui/gui.h"
 #include "runtime/process.h"
+#include "runtime/program.h"
 
 #include <mutex>
 #include <string>
@@ -69,9 +70,12 @@ void on_main_window_created() {
 
 void on_main_window_destroyed() {
   // Only programs this process started itself: an unrelated program that
-  // happens to carry one of these names is left alone.
-  rt::end_started_process_by_name(g_converter_copy_name);
-  rt::end_started_process_by_name(g_converter_encode_name);
-  rt::end_started_process_by_name(g_player_name);
+  // happens to carry one of these names is left alone. The library starts
+  // its probes' converters through its own copy of the runtime, which this
+  // one does not know; they are found as our children started from our
+  // folder, so that a probe that never ends does not keep the program alive.
+  for (const std::string* name : {&g_converter_copy_name, &g_converter_encode_name, &g_player_name})
+    if (!rt::end_started_process_by_name(*name))
+      rt::end_child_started_as(rt::program_folder() + "/" + *name);
   rt::gui::destroy_window(kMainWindow);
 }

@@ -2,6 +2,7 @@
 
 #include "runtime/text.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -17,6 +18,9 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -427,6 +431,77 @@ bool Child::terminate() const {
 int Child::end_fd() const { return state_ ? state_->end.get() : -1; }
 
 bool end_started_process_by_name(std::string_view name) { return end_by_name(name, 0); }
+
+namespace {
+
+// The parent and the state letter from /proc/<pid>/stat; the name in
+// brackets may itself hold blanks and brackets, so the fields are counted
+// from the last ")".
+bool parent_and_state(pid_t pid, pid_t& parent, char& state) {
+  std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+  if (f == nullptr)
+    return false;
+  char line[1024];
+  const bool read = std::fgets(line, sizeof line, f) != nullptr;
+  std::fclose(f);
+  if (!read)
+    return false;
+  const char* close = std::strrchr(line, ')');
+  int ppid = 0;
+  if (close == nullptr || std::sscanf(close + 1, " %c %d", &state, &ppid) != 2)
+    return false;
+  parent = ppid;
+  return true;
+}
+
+// argv[0] as the child was started with it.
+std::string started_as(pid_t pid) {
+  std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/cmdline").c_str(), "r");
+  if (f == nullptr)
+    return {};
+  std::string first;
+  for (int c; (c = std::fgetc(f)) != EOF && c != '\0';)
+    first += static_cast<char>(c);
+  std::fclose(f);
+  return first;
+}
+
+} // namespace
+
+bool end_child_started_as(std::string_view program_path) {
+  const std::string wanted = to_utf8(program_path);
+  if (wanted.empty())
+    return false;
+  DIR* proc = ::opendir("/proc");
+  if (proc == nullptr)
+    return false;
+  bool ended = false;
+  const pid_t self = ::getpid();
+  while (!ended) {
+    const dirent* entry = ::readdir(proc);
+    if (entry == nullptr)
+      break;
+    char* end = nullptr;
+    const long pid = std::strtol(entry->d_name, &end, 10);
+    if (pid <= 0 || *end != '\0')
+      continue;
+    pid_t parent = 0;
+    char state = 0;
+    if (!parent_and_state(static_cast<pid_t>(pid), parent, state) || parent != self || state == 'Z' ||
+        started_as(static_cast<pid_t>(pid)) != wanted)
+      continue;
+    // A child stays ours until it is reaped: once the pidfd is open, asking
+    // again whether it is still our child rules out a reused pid.
+    Fd handle = open_pidfd(static_cast<pid_t>(pid));
+    if (!handle.valid() || !parent_and_state(static_cast<pid_t>(pid), parent, state) || parent != self)
+      continue;
+#ifdef SYS_pidfd_send_signal
+    ended = ::syscall(SYS_pidfd_send_signal, handle.get(), SIGKILL, nullptr, 0) == 0;
+#endif
+  }
+  ::closedir(proc);
+  return ended;
+}
 
 bool end_started_process_by_name_of_this_thread(std::string_view name) {
   return end_by_name(name, thread_number());

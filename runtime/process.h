@@ -94,6 +94,11 @@ bool end_started_process_by_name(std::string_view name);
 // The same among the children that the calling thread started only, so that
 // work running on one thread never ends a child that another thread waits for.
 bool end_started_process_by_name_of_this_thread(std::string_view name);
+// Ends one still-running direct child of this process that was started from
+// exactly this program path, whichever copy of this layer started it (the
+// library carries one of its own, with children this copy does not know);
+// false when there is none.
+bool end_child_started_as(std::string_view program_path);
 
 // Waits at most timeout_ms until fd has something to read or the child has
 // ended, whichever comes first; a pipe that has hung up no longer counts, so a

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -354,6 +355,39 @@ TEST_F(ProgramTest, WithoutTheLibraryPlayShowsTheFatalBoxAndTheProgramEndsWithMi
   for (int pid : players) {
     EXPECT_TRUE(ends(pid, "quillan.exe")) << "player " << pid << " left running";
     if (still_running(pid, "quillan.exe"))
+      ::kill(pid, SIGKILL);
+  }
+}
+
+// The segment plan asks the library for the duration of a file never played;
+// the library's converter, which the program's own list of children does not
+// hold, never ends: the file is a named pipe nobody writes. Closing the
+// window still ends the program, and that converter with it.
+TEST_F(ProgramTest, ClosedWhileTheLibraryProbesForThePlanItEndsWithZeroAndLeavesNoConverter) {
+  test_support::TempDir dir;
+  const std::filesystem::path never = dir.path() / "never-played.mp4";
+  ASSERT_EQ(::mkfifo(never.c_str(), 0600), 0);
+  Started started = start(program_folder(dir, true));
+  ASSERT_FALSE(started.window.empty());
+  click(started.window, 520, 36);  // 编辑框1
+  type_text(started.window, never.string());
+  std::vector<int> probes;
+  for (int tries = 0; tries < 3 && probes.empty() && started.child.running(); ++tries) {
+    click(started.window, 408, 171);  // 编辑框_分
+    press_key(started.window, "ctrl+a");
+    type_text(started.window, "3");
+    for (int polls = 0; polls < 100 && probes.empty(); ++polls) {
+      probes = running_children(started.child.pid(), "vornex.exe");
+      if (probes.empty())
+        ::usleep(100 * 1000);
+    }
+  }
+  ASSERT_FALSE(probes.empty()) << "the plan started no probe";
+
+  EXPECT_EQ(exit_code_after(started.child, [&] { press_key(started.window, "Escape"); }), 0);
+  for (int pid : probes) {
+    EXPECT_TRUE(ends(pid, "vornex.exe")) << "the probe's converter " << pid << " was left running";
+    if (still_running(pid, "vornex.exe"))
       ::kill(pid, SIGKILL);
   }
 }

@@ -416,6 +416,34 @@ TEST(EndStartedProcessByNameTest, EndsOneOfOursAtATimeAndNeverAStranger) {
   EXPECT_TRUE(stranger.running()) << "a process we did not start was ended";
 }
 
+// Children that another copy of this layer started are still this process's
+// own; only the program path they were started from tells them apart.
+TEST(EndChildStartedAsTest, EndsADirectChildOfThatPathOnly) {
+  TempDir dir;
+  TempDir other;
+  const std::string program = sleeper(dir, "转换器.exe");
+  const std::string same_name_elsewhere = sleeper(other, "转换器.exe");
+
+  // Started without this layer, as the library's own copy would.
+  const test_support::Stranger elsewhere(disk(same_name_elsewhere));
+  const test_support::Stranger ours(disk(program));
+  ASSERT_TRUE(elsewhere.started());
+  ASSERT_TRUE(ours.started());
+  // Not a direct child: a grandchild started by a shell.
+  Children children;
+  const rt::Child shell = children.add(rt::Child::start(
+      {"/bin/sh", {"-c", "'" + program + "' 30 & wait"}, "", {}}));
+  ASSERT_TRUE(shell.valid());
+
+  EXPECT_TRUE(rt::end_child_started_as(program));
+  for (int i = 0; i < 100 && ours.running(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(ours.running());
+  EXPECT_TRUE(elsewhere.running()) << "a child of the same name from another folder was ended";
+  EXPECT_FALSE(rt::end_child_started_as(program)) << "a grandchild was ended, or the ended child counted twice";
+  EXPECT_TRUE(shell.running());
+}
+
 TEST(EndStartedProcessByNameTest, NameMatchesWithoutRegardToAsciiCaseOnly) {
   TempDir dir;
   struct Row {
