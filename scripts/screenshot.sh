@@ -37,6 +37,8 @@ mkdir -p "$(dirname "$output")"
 import -window "$window" "$output"
 
 xdotool key --window "$window" Escape 2>/dev/null
+# The window may be gone before xdotool sends the release.
+xdotool keyup Escape 2>/dev/null || true
 status=0
 wait "$app" || status=$?
 app=

@@ -90,8 +90,12 @@ int exit_code_after(const rt::Child& child, const std::function<void()>& act, in
 
 // Sent to the window itself: the pointer and the input focus are shared with
 // whatever else runs on the display, and its windows may lie on top of ours.
+// A key that closes the window can leave xdotool without a window to send
+// its release to, and the key held down on the display would then close every
+// window that comes after: the release is sent once more, to the display.
 void press_key(const std::string& window, const std::string& keys) {
   std::system(("xdotool key --window " + window + " " + keys + " 2>/dev/null").c_str());
+  std::system(("xdotool keyup " + keys + " 2>/dev/null").c_str());
 }
 void type_text(const std::string& window, const std::string& text) {
   std::system(("xdotool type --window " + window + " '" + text + "' 2>/dev/null").c_str());
