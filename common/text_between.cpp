@@ -14,3 +14,17 @@ std::string text_between(std::string_view text, std::string_view left_marker,
     return {};
   return std::string(text.substr(static_cast<std::size_t>(a - 1), static_cast<std::size_t>(b - a)));
 }
+
+std::string marked_lines(std::string_view text, std::span<const MarkedField> fields) {
+  std::string lines;
+  for (const MarkedField& field : fields) {
+    const std::string span = text_between(text, field.left, field.right);
+    if (span.empty())
+      continue;
+    lines += field.label;
+    lines += span;
+    lines += field.tail;
+    lines += "\r\n";
+  }
+  return lines;
+}

@@ -22,27 +22,13 @@ std::string media_probe(std::string_view path) {
 
 std::string media_facts_text(std::string_view probe_output) {
   std::string facts = rt::find_text(probe_output, "Video") > 0 ? "视频文件\r\n" : "音频文件\r\n";
-  struct Line {
-    const char* label;
-    const char* left;
-    const char* right;
-    const char* tail;
-  };
-  static constexpr Line lines[] = {
+  static constexpr MarkedField fields[] = {
       {"Duration：", "Duration: ", ", start", ""},
       {"bitrate：", "bitrate: ", "kb/s", "kb/s"},
       {"Video：", "Video: ", "(High)", ""},
       {"Audi：", "Audio: ", ", stereo,", ""},
   };
-  for (const Line& line : lines) {
-    const std::string field = text_between(probe_output, line.left, line.right);
-    if (field.empty())
-      continue;
-    facts += line.label;
-    facts += field;
-    facts += line.tail;
-    facts += "\r\n";
-  }
+  facts += marked_lines(probe_output, fields);
   return facts;
 }
 

@@ -139,29 +139,13 @@ std::string duration_text(std::string_view report) {
 }
 
 std::string media_summary(std::string_view report) {
-  struct Line {
-    const char* label;
-    const char* left;
-    const char* right;
-    const char* tail;
-  };
-  static constexpr Line lines[] = {
+  static constexpr MarkedField fields[] = {
       {"时间:", "Duration:", ", start:", ""},
       {"比特率：", "bitrate: ", " kb/s", ""},
       {"编码：", "Video: ", " (High)", ""},
       {"音频信息：", "Audio:", " Hz,", "/Hz"},
   };
-  std::string summary;
-  for (const Line& line : lines) {
-    const std::string field = text_between(report, line.left, line.right);
-    if (field.empty())
-      continue;
-    summary += line.label;
-    summary += field;
-    summary += line.tail;
-    summary += "\r\n";
-  }
-  return summary;
+  return marked_lines(report, fields);
 }
 
 } // namespace tolvex
