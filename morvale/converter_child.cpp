@@ -1,6 +1,5 @@
 #include "morvale/converter_child.h"
 
-#include "runtime/messages.h"
 #include "runtime/process.h"
 #include "runtime/program.h"
 #include "runtime/text.h"
@@ -14,45 +13,11 @@
 
 namespace {
 
-// A read asks for one byte less than the buffer holds, so a zero byte always
-// ends the bytes read.
-constexpr std::size_t kBufferSize = 4096;
-// Long enough to cost nothing while the converter thinks, short enough that
-// the windows stay responsive.
-constexpr int kWaitSliceMs = 5;
+// At most what one read of the converter's output takes.
+constexpr std::size_t kReadSize = 4095;
 // A converter that was just ended is gone in a moment; the end of the
 // program does not wait longer on one.
 constexpr int kEndWaitMs = 2000;
-
-// One read. A zero byte ends the chunk's text; it is cut from the bytes as the
-// converter wrote them, before decoding, so nothing after it reaches the chunk.
-long read_chunk(int fd, rt::Utf8StreamDecoder& decoder, const ChunkHandler& on_chunk,
-                std::size_t at_most = kBufferSize - 1) {
-  char buffer[kBufferSize] = {};
-  const long n = rt::read_some(fd, buffer, std::min(at_most, kBufferSize - 1));
-  if (n <= 0)
-    return n;
-  const std::string_view bytes(buffer, static_cast<std::size_t>(n));
-  const std::size_t zero = bytes.find('\0');
-  std::string chunk = decoder.feed(bytes.substr(0, zero));
-  if (zero != std::string_view::npos)
-    chunk += decoder.flush();
-  on_chunk(chunk);
-  return n;
-}
-
-// What waits in the pipe at this moment, and no more: a process the
-// converter left behind may keep writing into it.
-void read_waiting(int fd, rt::Utf8StreamDecoder& decoder, const ChunkHandler& on_chunk) {
-  if (fd < 0)
-    return;
-  for (std::size_t left = rt::bytes_waiting(fd); left > 0;) {
-    const long n = read_chunk(fd, decoder, on_chunk, left);
-    if (n <= 0)
-      return;
-    left -= std::min(left, static_cast<std::size_t>(n));
-  }
-}
 
 rt::Child start_converter(const ConverterCommand& command, const rt::Pipe& pipe) {
   rt::ChildSpec launch;
@@ -65,25 +30,7 @@ rt::Child start_converter(const ConverterCommand& command, const rt::Pipe& pipe)
 // Everything the started converter writes, to its end.
 int read_to_end(const rt::Child& converter, rt::Pipe pipe, const ChunkHandler& on_chunk) {
   pipe.write.reset();
-  rt::Utf8StreamDecoder decoder;
-  const int fd = pipe.read.get();
-  for (;;) {
-    // Asked before every read, not only when the pipe is empty: a pipe that a
-    // process left behind keeps full must not hide the converter's end.
-    if (!converter.running()) {
-      // Everything it wrote before its end is in the pipe by now.
-      read_waiting(fd, decoder, on_chunk);
-      break;
-    }
-    if (fd >= 0 && rt::bytes_waiting(fd) > 0)
-      read_chunk(fd, decoder, on_chunk);
-    else
-      rt::wait_output_or_end(fd, converter, kWaitSliceMs);
-    rt::process_pending_messages();
-  }
-  const std::string rest = decoder.flush();
-  if (!rest.empty())
-    on_chunk(rest);
+  rt::read_output_to_end(pipe.read.get(), converter, kReadSize, on_chunk);
   return converter.valid() ? converter.exit_code() : -1;
 }
 

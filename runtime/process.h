@@ -8,6 +8,7 @@
 // child as UTF-8.
 #include <sys/types.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -99,6 +100,16 @@ bool end_started_process_by_name_of_this_thread(std::string_view name);
 // library carries one of its own, with children this copy does not know);
 // false when there is none.
 bool end_child_started_as(std::string_view program_path);
+
+// Reads a child's output pipe until the child has ended and what it wrote
+// before its end has been read; a process it left behind, holding the pipe
+// and writing on, is not waited for. Each read takes at most read_size bytes
+// (below 4096); what it brought, up to its first zero byte (cut before
+// decoding), reaches on_chunk in the system's texts, one call per read. The
+// waits between reads are short, and the calling thread's pending window
+// messages are processed after each.
+void read_output_to_end(int fd, const Child& child, std::size_t read_size,
+                        const std::function<void(std::string_view)>& on_chunk);
 
 // Waits at most timeout_ms until fd has something to read or the child has
 // ended, whichever comes first; a pipe that has hung up no longer counts, so a

@@ -2,7 +2,6 @@
 
 #include "common/text_between.h"
 #include "runtime/fatal.h"
-#include "runtime/messages.h"
 #include "runtime/process.h"
 #include "runtime/text.h"
 
@@ -14,9 +13,6 @@ namespace tolvex {
 namespace {
 
 constexpr std::size_t kReadSize = 260;
-// Long enough to cost nothing while the converter thinks, short enough that
-// the caller's windows stay responsive.
-constexpr int kPollWaitMs = 5;
 
 // Grows the report by hand so that a report too large for memory ends the
 // process with the size it asked for, like every other text of the library.
@@ -41,40 +37,6 @@ void append_chunk(std::string& report, std::string_view chunk) {
     if (c == '\n')
       report += '\r';
     report += c;
-  }
-}
-
-// One read of at most `size` bytes; the count read, 0 or less when nothing
-// was. A zero byte ends the chunk's contribution. It is cut off from the bytes
-// as the converter wrote them, before decoding, so that nothing after it, not
-// even the start of a character split across two reads, reaches the report.
-long read_chunk(int fd, rt::Utf8StreamDecoder& decoder, std::string& report, std::size_t size = kReadSize) {
-  char buffer[kReadSize] = {};
-  const long n = rt::read_some(fd, buffer, std::min(size, sizeof buffer));
-  if (n <= 0)
-    return n;
-  const std::string_view bytes(buffer, static_cast<std::size_t>(n));
-  const std::size_t zero = bytes.find('\0');
-  if (zero == std::string_view::npos) {
-    append_chunk(report, decoder.feed(bytes));
-    return n;
-  }
-  append_chunk(report, decoder.feed(bytes.substr(0, zero)));
-  append_chunk(report, decoder.flush());
-  return n;
-}
-
-// Reads what waits in the pipe now and nothing that arrives meanwhile: a
-// process that the converter left behind may hold the pipe and write into it
-// for ever.
-void read_waiting(int fd, rt::Utf8StreamDecoder& decoder, std::string& report) {
-  if (fd < 0)
-    return;
-  for (std::size_t left = rt::bytes_waiting(fd); left > 0;) {
-    const long n = read_chunk(fd, decoder, report, left);
-    if (n <= 0)
-      return;
-    left -= std::min(left, static_cast<std::size_t>(n));
   }
 }
 
@@ -111,24 +73,9 @@ std::string probe_run(std::string_view media_path, std::string_view converter_fo
   pipe.write.reset();
 
   std::string report;
-  rt::Utf8StreamDecoder decoder;
-  const int fd = pipe.read.get();
-  for (;;) {
-    // Asked before every read, not only when the pipe is empty: a pipe that
-    // someone else keeps full must not hide the converter's end.
-    if (!converter.running()) {
-      // Everything it wrote before its end is in the pipe by now.
-      read_waiting(fd, decoder, report);
-      pipe.read.reset();
-      break;
-    }
-    if (fd >= 0 && rt::bytes_waiting(fd) > 0)
-      read_chunk(fd, decoder, report);
-    else
-      rt::wait_output_or_end(fd, converter, kPollWaitMs);
-    rt::process_pending_messages();
-  }
-  append_chunk(report, decoder.flush());
+  rt::read_output_to_end(pipe.read.get(), converter, kReadSize,
+                         [&report](std::string_view chunk) { append_chunk(report, chunk); });
+  pipe.read.reset();
 
   rt::end_started_process_by_name_of_this_thread(kConverterName);
   return report;
