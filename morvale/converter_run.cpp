@@ -4,10 +4,10 @@
 #include "morvale/tolvex_binding.h"
 #include "morvale/windows.h"
 #include "runtime/gui/gui.h"
+#include "runtime/round.h"
 #include "runtime/text.h"
 
 #include <cmath>
-#include <limits>
 
 std::optional<int> progress_position(std::string_view chunk, double total) {
   if (rt::find_text(chunk, "time=") < 1)
@@ -17,9 +17,7 @@ std::optional<int> progress_position(std::string_view chunk, double total) {
   if (!std::isfinite(percent))
     return 0;
   // A report far past a tiny total still gives a position, not an overflow.
-  constexpr double lowest = std::numeric_limits<int>::min();
-  constexpr double highest = std::numeric_limits<int>::max();
-  return static_cast<int>(std::fmax(lowest, std::fmin(highest, std::trunc(percent))));
+  return rt::truncate_to_int(percent);
 }
 
 int converter_run(const ConverterCommand& command, double total, std::string_view output_path) {

@@ -3,9 +3,8 @@
 #include "morvale/globals.h"
 #include "morvale/windows.h"
 #include "runtime/gui/gui.h"
+#include "runtime/round.h"
 
-#include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace prop = rt::gui::prop;
@@ -25,12 +24,8 @@ double current_mark_point() {
 }
 
 // Truncation toward zero. A slider without range would give no finite
-// point; that bar is written as 0 rather than as an undefined conversion.
-int whole(double value) {
-  if (!std::isfinite(value))
-    return 0;
-  return static_cast<int>(std::clamp(value, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
-}
+// point; that bar is written as 0.
+int whole(double value) { return std::isfinite(value) ? rt::truncate_to_int(value) : 0; }
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "runtime/round.h"
 
+#include <climits>
 #include <cmath>
 
 namespace rt {
@@ -13,6 +14,17 @@ double round_places(double value, int places) {
   if (magnitude - whole >= 0.5)
     whole += 1;
   return std::copysign(whole / scale, value);
+}
+
+int truncate_to_int(double value) {
+  const double whole = std::trunc(value);
+  if (std::isnan(whole))
+    return 0;
+  if (whole <= static_cast<double>(INT_MIN))
+    return INT_MIN;
+  if (whole >= static_cast<double>(INT_MAX))
+    return INT_MAX;
+  return static_cast<int>(whole);
 }
 
 } // namespace rt

@@ -7,4 +7,8 @@ namespace rt {
 // as the runtime the program was written for does.
 double round_places(double value, int places);
 
+// Truncated toward zero into a 32-bit integer, held at its bounds beyond them
+// (infinities too); not-a-number gives 0. Never an undefined conversion.
+int truncate_to_int(double value);
+
 } // namespace rt

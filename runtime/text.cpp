@@ -1,11 +1,12 @@
 #include "runtime/text.h"
 
+#include "runtime/round.h"
+
 #include <iconv.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <system_error>
@@ -325,16 +326,7 @@ std::string int_text(long long value) {
 
 double number_value(std::string_view text) { return leading_number(fold_full_width(text)); }
 
-int int_value(std::string_view text) {
-  const double value = std::trunc(number_value(text));
-  if (std::isnan(value))
-    return 0;
-  if (value <= static_cast<double>(INT_MIN))
-    return INT_MIN;
-  if (value >= static_cast<double>(INT_MAX))
-    return INT_MAX;
-  return static_cast<int>(value);
-}
+int int_value(std::string_view text) { return truncate_to_int(number_value(text)); }
 
 std::string trim(std::string_view text) {
   std::size_t i = 0;
