@@ -13,11 +13,10 @@
 #include "runtime/gui/gui.h"
 #include "runtime/program.h"
 #include "runtime/text.h"
+#include "support/bench.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
@@ -36,7 +35,6 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
@@ -49,40 +47,7 @@ constexpr double kClipStart = 40, kClipEnd = 360;
 
 double seconds_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
-// Runs a program to its end with standard input on the null device and both
-// output streams on one pipe read to its end, as the program runs the
-// converter; its exit code.
-int run_reading(const std::string& program, const std::vector<std::string>& args) {
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0)
-    std::exit(1);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-  for (const std::string& a : args)
-    argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
-    std::exit(1);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(fds[1]);
-  char buffer[4096];
-  while (::read(fds[0], buffer, sizeof buffer) > 0) {
-  }
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // The floor: as many bytes read from the source and written to a new file.
 void copy_bytes(const fs::path& from, const fs::path& to, std::uintmax_t count) {
@@ -148,7 +113,7 @@ int main(int argc, char** argv) {
   const std::string d = rt::number_text(kSourceSeconds);
   std::printf("making the source...\n");
   std::fflush(stdout);
-  if (run_reading(MORVALE_FFMPEG, {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25:duration=" + d,
+  if (bench::run_reading(MORVALE_FFMPEG, {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25:duration=" + d,
                                    "-f", "lavfi", "-i", "sine=duration=" + d, "-c:v", "mpeg4", "-q:v", "1", "-g", "25",
                                    "-bf", "0", "-c:a", "pcm_s16le", source.string()}) != 0 ||
       fs::file_size(source) < kLeastSource) {
@@ -178,7 +143,7 @@ int main(int argc, char** argv) {
 
   // One stream copy first: its size is the floor's byte count, and the
   // source is read into the cache for everyone alike.
-  if (run_reading(rt::to_utf8(command.program), args) != 0) {
+  if (bench::run_reading(rt::to_utf8(command.program), args) != 0) {
     std::fprintf(stderr, "the converter could not cut the source\n");
     return 1;
   }
@@ -189,7 +154,7 @@ int main(int argc, char** argv) {
   const std::vector<std::function<void()>> measures = {
       [&] {
         const auto t0 = Clock::now();
-        run_reading(rt::to_utf8(command.program), args);
+        bench::run_reading(rt::to_utf8(command.program), args);
         alone.push_back(seconds_since(t0));
       },
       [&] { job.push_back(clip_job_seconds()); },
@@ -212,13 +177,13 @@ int main(int argc, char** argv) {
   std::printf("source %.0f MB, clip %.0f..%.0f s: %.0f MB; runs: %d (medians)\n", fs::file_size(source) / 1e6,
               kClipStart, kClipEnd, clip_bytes / 1e6, runs);
   std::printf("                          wall ms\n");
-  std::printf("byte copy (floor)        %8.1f\n", median(floor) * 1e3);
-  std::printf("converter alone          %8.1f\n", median(alone) * 1e3);
-  std::printf("clip job, stream copy    %8.1f\n", median(job) * 1e3);
-  const double ratio = median(job) / median(alone);
+  std::printf("byte copy (floor)        %8.1f\n", bench::median(floor) * 1e3);
+  std::printf("converter alone          %8.1f\n", bench::median(alone) * 1e3);
+  std::printf("clip job, stream copy    %8.1f\n", bench::median(job) * 1e3);
+  const double ratio = bench::median(job) / bench::median(alone);
   std::printf("clip job / converter alone %.3f (goal <= 1.02): %s\n", ratio, ratio <= 1.02 ? "met" : "missed");
-  std::printf("converter alone / floor    %.3f\n", median(alone) / median(floor));
-  std::printf("clip job / floor           %.3f\n", median(job) / median(floor));
+  std::printf("converter alone / floor    %.3f\n", bench::median(alone) / bench::median(floor));
+  std::printf("clip job / floor           %.3f\n", bench::median(job) / bench::median(floor));
 
   rt::gui::destroy_window(kMainWindow);
   fs::remove_all(dir);

@@ -10,7 +10,7 @@
 #include "morvale/globals.h"
 #include "morvale/media_probe.h"
 #include "runtime/gui/gui.h"
-#include "runtime/process.h"
+#include "support/bench.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -31,17 +31,6 @@ namespace {
 constexpr double kGoalRatio = 2.1;
 constexpr double kGoalStallMs = 50.0;
 
-int run_to_end(const std::string& program, const std::vector<std::string>& args) {
-  rt::Pipe pipe = rt::make_pipe();
-  const rt::Child child = rt::Child::start({.program = program, .args = args, .cwd = {},
-                                            .io = {-1, pipe.write.get(), pipe.write.get()}});
-  pipe.write.reset();
-  char buffer[4096];
-  while (rt::read_some(pipe.read.get(), buffer, sizeof buffer) > 0) {
-  }
-  child.wait_for_end(600000);
-  return child.exit_code();
-}
 
 template <typename F>
 double seconds_of(F&& run) {
@@ -50,10 +39,6 @@ double seconds_of(F&& run) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 // The largest gap between ticks of a 1 ms timer while the facts probe runs,
 // counting from the probe's start to the first tick and from the last tick
@@ -88,7 +73,7 @@ int main(int argc, char** argv) {
   char dir_template[] = "/tmp/morvale-bench-XXXXXX";
   const std::filesystem::path dir = ::mkdtemp(dir_template);
   const std::string media = (dir / "clip.mp4").string();
-  if (run_to_end(MORVALE_FFMPEG, {"-v", "error", "-nostdin", "-f", "lavfi", "-i",
+  if (bench::run_reading(MORVALE_FFMPEG, {"-v", "error", "-nostdin", "-f", "lavfi", "-i",
                                   "testsrc=duration=10:size=320x240:rate=25", "-f", "lavfi", "-i",
                                   "sine=duration=10", "-c:v", "libx264", "-c:a", "aac", "-shortest", media}) != 0) {
     std::fprintf(stderr, "cannot make %s\n", media.c_str());
@@ -96,7 +81,7 @@ int main(int argc, char** argv) {
   }
 
   std::vector<double> alone, play, stalls;
-  const auto converter_alone = [&] { run_to_end(MORVALE_FFMPEG, {"-i", media}); };
+  const auto converter_alone = [&] { bench::run_reading(MORVALE_FFMPEG, {"-i", media}); };
   const auto play_probes = [&] {
     media_facts_probe(media);
     duration_probe(media);
@@ -112,13 +97,13 @@ int main(int argc, char** argv) {
     stalls.push_back(longest_stall_ms(media));
   }
 
-  const double ratio = median(play) / median(alone);
+  const double ratio = bench::median(play) / bench::median(alone);
   const double stall = *std::max_element(stalls.begin(), stalls.end());
   std::printf("runs: %d\n", runs);
-  std::printf("converter alone   %8.2f ms (median)\n", median(alone) * 1e3);
-  std::printf("PLAY's probes     %8.2f ms (median)\n", median(play) * 1e3);
+  std::printf("converter alone   %8.2f ms (median)\n", bench::median(alone) * 1e3);
+  std::printf("PLAY's probes     %8.2f ms (median)\n", bench::median(play) * 1e3);
   std::printf("ratio %.3f (goal <= %.1f): %s\n", ratio, kGoalRatio, ratio <= kGoalRatio ? "met" : "missed");
-  std::printf("longest event-loop stall %.2f ms, median run %.2f ms (goal <= %.0f ms): %s\n", stall, median(stalls),
+  std::printf("longest event-loop stall %.2f ms, median run %.2f ms (goal <= %.0f ms): %s\n", stall, bench::median(stalls),
               kGoalStallMs, stall <= kGoalStallMs ? "met" : "missed");
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);

@@ -2,11 +2,11 @@
 // directly, wall and processor time side by side in one run.
 //   cmake --build build --target bench_probe && build/bench/bench_probe [runs]
 // Goal: wall within 5 % of the converter alone, processor time within 10 %.
+#include "support/bench.h"
+
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
@@ -44,34 +43,7 @@ Cost measure(F&& run) {
   return {std::chrono::duration<double>(t1 - t0).count(), cpu_now() - cpu0};
 }
 
-// The converter alone: started, its output read to the end, waited for.
-void converter_alone(const std::string& converter, const std::string& media) {
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0)
-    std::exit(1);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-  std::vector<char*> argv = {const_cast<char*>(converter.c_str()), const_cast<char*>("-i"),
-                             const_cast<char*>(media.c_str()), nullptr};
-  pid_t pid = -1;
-  if (::posix_spawn(&pid, converter.c_str(), &actions, nullptr, argv.data(), environ) != 0)
-    std::exit(1);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(fds[1]);
-  char buffer[4096];
-  while (::read(fds[0], buffer, sizeof buffer) > 0) {
-  }
-  ::close(fds[0]);
-  ::waitpid(pid, nullptr, 0);
-}
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 } // namespace
 
@@ -101,11 +73,11 @@ int main(int argc, char** argv) {
     // Interleaved, each going first in turn, so both see the same machine.
     Cost a, p;
     if (i % 2 == 0) {
-      a = measure([&] { converter_alone(converter, media); });
+      a = measure([&] { bench::run_reading(converter, {"-i", media}); });
       p = measure([&] { time_seu(media.c_str(), bin.c_str()); });
     } else {
       p = measure([&] { time_seu(media.c_str(), bin.c_str()); });
-      a = measure([&] { converter_alone(converter, media); });
+      a = measure([&] { bench::run_reading(converter, {"-i", media}); });
     }
     alone_wall.push_back(a.wall);
     alone_cpu.push_back(a.cpu);
@@ -114,10 +86,10 @@ int main(int argc, char** argv) {
   }
   std::printf("runs: %d (medians)\n", runs);
   std::printf("                 wall ms    cpu ms\n");
-  std::printf("converter alone  %8.2f  %8.2f\n", median(alone_wall) * 1e3, median(alone_cpu) * 1e3);
-  std::printf("time_seu         %8.2f  %8.2f\n", median(probe_wall) * 1e3, median(probe_cpu) * 1e3);
-  const double wall_ratio = median(probe_wall) / median(alone_wall);
-  const double cpu_ratio = median(probe_cpu) / median(alone_cpu);
+  std::printf("converter alone  %8.2f  %8.2f\n", bench::median(alone_wall) * 1e3, bench::median(alone_cpu) * 1e3);
+  std::printf("time_seu         %8.2f  %8.2f\n", bench::median(probe_wall) * 1e3, bench::median(probe_cpu) * 1e3);
+  const double wall_ratio = bench::median(probe_wall) / bench::median(alone_wall);
+  const double cpu_ratio = bench::median(probe_cpu) / bench::median(alone_cpu);
   std::printf("wall ratio %.3f (goal <= 1.05): %s\n", wall_ratio, wall_ratio <= 1.05 ? "met" : "missed");
   std::printf("cpu ratio  %.3f (goal <= 1.10): %s\n", cpu_ratio, cpu_ratio <= 1.10 ? "met" : "missed");
   std::system(("rm -rf " + dir).c_str());
