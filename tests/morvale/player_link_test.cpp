@@ -2,6 +2,7 @@
 // slave commands, the player's command line, and the real player drawing
 // into the picture box of the real main window on the X display.
 #include "gui_support.h"
+#include "job_support.h"
 
 #include "morvale/globals.h"
 #include "morvale/player_link.h"
@@ -14,12 +15,10 @@
 #include "support/media.h"
 #include "support/temp_dir.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -36,20 +35,6 @@ using rt::gui::set_int;
 using rt::gui::set_text;
 
 namespace {
-
-// Lets the user-interface thread work until the condition holds or the
-// limit passes; whether it holds.
-bool wait_until(const std::function<bool()>& condition, int limit_ms) {
-  QElapsedTimer waited;
-  waited.start();
-  while (!condition()) {
-    if (waited.elapsed() > limit_ms)
-      return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(10);
-  }
-  return true;
-}
 
 void pause_for(int ms) {
   wait_until([] { return false; }, ms);
