@@ -15,9 +15,6 @@
 
 namespace {
 
-namespace prop = rt::gui::prop;
-using rt::gui::get_text;
-
 std::string content(rt::gui::Control box) { return get_text(box, prop::content); }
 
 // One piece's time range as its output names show it.

@@ -6,9 +6,6 @@
 #include "morvale/windows.h"
 #include "runtime/gui/gui.h"
 
-namespace prop = rt::gui::prop;
-using rt::gui::get_int;
-using rt::gui::get_text;
 using rt::gui::message_box;
 
 namespace {

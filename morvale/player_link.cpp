@@ -12,12 +12,6 @@
 
 #include <cstring>
 
-namespace prop = rt::gui::prop;
-using rt::gui::get_int;
-using rt::gui::get_text;
-using rt::gui::set_int;
-using rt::gui::set_text;
-
 namespace {
 
 constexpr std::size_t kReadBufferSize = 1024;

@@ -12,9 +12,6 @@
 #include <cmath>
 #include <string>
 
-namespace prop = rt::gui::prop;
-using rt::gui::get_text;
-
 namespace {
 
 double segment_count() { return rt::number_value(get_text(编辑框_分, prop::content)); }

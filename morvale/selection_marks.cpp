@@ -7,12 +7,6 @@
 
 #include <cmath>
 
-namespace prop = rt::gui::prop;
-using rt::gui::get_int;
-using rt::gui::get_text;
-using rt::gui::set_int;
-using rt::gui::set_text;
-
 namespace {
 
 constexpr double kBarScale = 292.0;

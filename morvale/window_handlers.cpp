@@ -7,12 +7,6 @@
 #include <string>
 #include <vector>
 
-namespace prop = rt::gui::prop;
-using rt::gui::get_int;
-using rt::gui::get_text;
-using rt::gui::set_int;
-using rt::gui::set_text;
-
 namespace {
 // "/" is never the second byte of a two-byte character, so looking at the
 // last byte is enough.

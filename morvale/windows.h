@@ -2,6 +2,14 @@
 // The two windows of the program and the identifiers of their controls.
 #include "runtime/gui/gui.h"
 
+// Every handler reads and writes its controls' properties; the runtime's
+// words for that, once for all of them.
+namespace prop = rt::gui::prop;
+using rt::gui::get_int;
+using rt::gui::get_text;
+using rt::gui::set_int;
+using rt::gui::set_text;
+
 inline constexpr int kMainWindow = 1;
 inline constexpr int kAboutWindow = 2;
 

@@ -30,10 +30,7 @@ namespace {
 
 using namespace test_support;
 using BadInputTest = UserTest;
-namespace prop = rt::gui::prop;
 namespace fs = std::filesystem;
-using rt::gui::get_text;
-using rt::gui::set_text;
 
 // What probed_seconds gives for a file that holds no media it can read.
 constexpr double kUnreadable = -1;

@@ -25,7 +25,6 @@
 namespace {
 
 using namespace test_support;
-namespace prop = rt::gui::prop;
 namespace fs = std::filesystem;
 
 int bar() { return rt::gui::get_int(多功能条1, prop::bar_position); }

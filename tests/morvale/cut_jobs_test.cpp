@@ -28,11 +28,7 @@
 namespace {
 
 using namespace test_support;
-namespace prop = rt::gui::prop;
 namespace fs = std::filesystem;
-using rt::gui::get_int;
-using rt::gui::get_text;
-using rt::gui::set_text;
 
 const char* const kSegmentDone = "完成！              ";
 const char* const kSegmentCaption = "信息：";

@@ -27,9 +27,6 @@
 #include <thread>
 
 using namespace test_support;
-namespace prop = rt::gui::prop;
-using rt::gui::set_int;
-using rt::gui::set_text;
 
 namespace {
 

@@ -31,7 +31,6 @@
 namespace {
 
 using namespace test_support;
-namespace prop = rt::gui::prop;
 namespace fs = std::filesystem;
 
 using FaultTest = UserTest;

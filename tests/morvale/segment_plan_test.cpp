@@ -18,9 +18,6 @@
 #include <string>
 
 using namespace test_support;
-namespace prop = rt::gui::prop;
-using rt::gui::get_text;
-using rt::gui::set_text;
 
 namespace {
 

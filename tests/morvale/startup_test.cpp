@@ -28,11 +28,6 @@
 #include <vector>
 
 using namespace test_support;
-namespace prop = rt::gui::prop;
-using rt::gui::get_int;
-using rt::gui::get_text;
-using rt::gui::set_int;
-using rt::gui::set_text;
 
 namespace {
 

@@ -20,7 +20,6 @@
 #include <string>
 
 using namespace test_support;
-namespace prop = rt::gui::prop;
 using rt::gui::Control;
 
 namespace {
