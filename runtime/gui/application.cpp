@@ -127,8 +127,12 @@ ExitRoutines& exit_routines() {
 void init(int& argc, char** argv) {
   if (QCoreApplication::instance() != nullptr)
     return;
+  // The program reads no command line, and neither does Qt: it sees the
+  // program's name alone, so "-platform" or "-qwindowtitle" change nothing.
+  static int qt_argc = 1;
+  static char* qt_argv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : const_cast<char*>("morvale"), nullptr};
   // Never destroyed: job threads may post to it up to the process's end.
-  new QApplication(argc, argv);
+  new QApplication(qt_argc, qt_argv);
   // One look on every desktop; Fusion also honours the templates' palettes.
   QApplication::setStyle(QStringLiteral("Fusion"));
   detail::make_waker();

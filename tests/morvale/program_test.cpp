@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -57,11 +58,11 @@ std::string find_window(const rt::Child& child, const std::string& title_pattern
   return window;
 }
 
-Started start(const std::string& program) {
+Started start(const std::string& program, std::vector<std::string> args = {}) {
   // The tests run on the offscreen platform; the program must reach the display.
   ::setenv("QT_QPA_PLATFORM", "xcb", 1);
   Started started;
-  started.child = rt::Child::start({.program = program, .args = {}, .cwd = {}, .io = {}});
+  started.child = rt::Child::start({.program = program, .args = std::move(args), .cwd = {}, .io = {}});
   EXPECT_TRUE(started.child.valid());
   if (!started.child.valid())
     return started;
@@ -240,6 +241,14 @@ protected:
 
 TEST_F(ProgramTest, MainWindowOpensAndClosingEndsWithZero) {
   EXPECT_EQ(open_and_close(kProgram), 0);
+}
+
+// Arguments are not read, not even the toolkit's own options: the window
+// keeps its title and still comes up on the display.
+TEST_F(ProgramTest, ArgumentsChangeNothing) {
+  Started started = start(kProgram, {"-qwindowtitle", "other", "-platform", "offscreen", "-reverse", "some.mp4"});
+  ASSERT_FALSE(started.window.empty());
+  EXPECT_EQ(exit_code_after(started.child, [&] { press_key(started.window, "Escape"); }), 0);
 }
 
 TEST_F(ProgramTest, WithoutTheLibraryTheWindowStillOpensAndClosingEndsWithZero) {
