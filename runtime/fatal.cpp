@@ -3,6 +3,7 @@
 #include "runtime/messages.h"
 #include "runtime/text.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -37,6 +38,19 @@ std::string fatal_error_text(std::string_view code, std::string_view message) {
 void set_fatal_box_shower(FatalBoxShower shower) { box_shower = shower; }
 
 void fatal_error(std::string_view message, std::string_view code) {
+  // A copy without a box of its own (the library's) lets the program that
+  // loaded it, when it offers one, show the box and end the process.
+  if (box_shower.load() == nullptr) {
+    using Host = void (*)(const char*, const char*);
+    const auto host = reinterpret_cast<Host>(::dlsym(RTLD_DEFAULT, "morvale_fatal_error"));
+    if (host != nullptr && host != &morvale_fatal_error) {
+      // No allocation here: memory may be what ran out.
+      char message_text[512], code_text[128];
+      std::snprintf(message_text, sizeof message_text, "%.*s", static_cast<int>(message.size()), message.data());
+      std::snprintf(code_text, sizeof code_text, "%.*s", static_cast<int>(code.size()), code.data());
+      host(message_text, code_text);
+    }
+  }
   if (ending.exchange(true)) {
     // Another thread's box is up and ends the process once the user has
     // read it. This thread goes no further; should it be the one that runs
@@ -69,3 +83,7 @@ void fatal_out_of_memory(std::size_t bytes) {
 }
 
 } // namespace rt
+
+void morvale_fatal_error(const char* message_cp936, const char* code_cp936) {
+  rt::fatal_error(message_cp936 != nullptr ? message_cp936 : "", code_cp936 != nullptr ? code_cp936 : "");
+}

@@ -20,3 +20,12 @@ void set_fatal_box_shower(FatalBoxShower shower);
 [[noreturn]] void fatal_out_of_memory(std::size_t bytes);
 
 } // namespace rt
+
+// A library carries its own copy of this runtime, without windows. When that
+// copy has no box of its own, its fatal error is handed to the program that
+// loaded it, through this entry point, so that the user sees the program's
+// box. A program offers it by exporting the symbol (linker option
+// -Wl,--export-dynamic-symbol=morvale_fatal_error); the library keeps its own
+// copy local.
+extern "C" [[noreturn]] __attribute__((visibility("default"))) void morvale_fatal_error(const char* message_cp936,
+                                                                                       const char* code_cp936);

@@ -5,6 +5,9 @@
 #include "support/death_test.h"
 #include "support/tolvex_library.h"
 
+#include "runtime/fatal.h"
+#include "runtime/text.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -36,6 +39,11 @@ TEST(Library, ExportsExactlyTheSixEntryPoints) {
   const std::set<std::string> expected = {"mirelo",   "mirelo_shoi", "texe_S",
                                           "time_bi",  "time_seu",    "tmie_mirelo"};
   EXPECT_EQ(exported_names(TolvexLibrary::path()), expected);
+}
+
+// Without it the library's fatal errors would reach standard error only.
+TEST(Library, TheProgramOffersItsFatalBoxToTheLibrary) {
+  EXPECT_TRUE(exported_names(std::string(MORVALE_BIN_DIR) + "/morvale").contains("morvale_fatal_error"));
 }
 
 TEST(Library, PreviousResultStaysReadableUntilTheNextCallOfTheSameEntryPoint) {
@@ -139,6 +147,21 @@ TEST_F(LibraryDeathTest, TextThatCannotBeAllocatedEndsTheProcessWithMinusOne) {
     EXPECT_EXIT(shoi_with_headroom(c.headroom), ::testing::ExitedWithCode(255),
                 reinterpret_cast<const char*>(c.message));
   }
+}
+// Loaded by a program that shows fatal errors in a box of its own, the
+// library's failure is shown in that box, and the process still ends with -1.
+TEST_F(LibraryDeathTest, TextThatCannotBeAllocatedIsShownInTheLoadingProgramsBox) {
+  EXPECT_EXIT(
+      {
+        rt::set_fatal_box_shower([](const std::string& text) {
+          const std::string shown = "program's box: " + rt::to_utf8(text);
+          std::fputs(shown.c_str(), stderr);
+          return true;
+        });
+        shoi_with_headroom(64ul << 20);
+      },
+      ::testing::ExitedWithCode(255),
+      reinterpret_cast<const char*>(u8"program's box: 运行时出错!\r\n\r\n错误信息：分配 268435459 字节内存失败!"));
 }
 #endif
 
