@@ -7,17 +7,12 @@
 #include "runtime/round.h"
 #include "runtime/text.h"
 
-#include <cmath>
-
 std::optional<int> progress_position(std::string_view chunk, double total) {
   if (rt::find_text(chunk, "time=") < 1)
     return std::nullopt;
   const double seconds = texe_S(text_between(chunk, "time=", " bitrate="));
-  const double percent = seconds * 100.0 / total;
-  if (!std::isfinite(percent))
-    return 0;
   // A report far past a tiny total still gives a position, not an overflow.
-  return rt::truncate_to_int(percent);
+  return rt::truncate_finite_to_int(seconds * 100.0 / total);
 }
 
 int converter_run(const ConverterCommand& command, double total, std::string_view output_path) {

@@ -153,7 +153,7 @@ void slider_seek() {
   if (get_text(编辑框1, prop::content).empty())
     return;
   const int position = get_int(滑块条1, prop::slider_position);
-  write_slave_command("seek " + rt::int_text(position) + " " + "1" + "\n");
+  write_slave_command("seek " + rt::int_text(position) + " 1\n");
 }
 
 void pause_toggle() { write_slave_command("p\n"); }

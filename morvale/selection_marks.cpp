@@ -5,8 +5,6 @@
 #include "runtime/gui/gui.h"
 #include "runtime/round.h"
 
-#include <cmath>
-
 namespace {
 
 constexpr double kBarScale = 292.0;
@@ -17,9 +15,9 @@ double current_mark_point() {
   return mark_point(get_int(滑块条1, prop::slider_position), get_int(滑块条1, prop::slider_maximum));
 }
 
-// Truncation toward zero. A slider without range would give no finite
-// point; that bar is written as 0.
-int whole(double value) { return std::isfinite(value) ? rt::truncate_to_int(value) : 0; }
+// Truncation toward zero. A slider without range gives no finite point; that
+// bar is written as 0.
+int bar_pixels(double value) { return rt::truncate_finite_to_int(value); }
 
 } // namespace
 
@@ -31,8 +29,8 @@ void take_start() {
   if (get_text(编辑框1, prop::content).empty())
     return;
   set_text(编辑框_开始时间, prop::content, copy_position_text());
-  set_int(标签3, prop::width, whole(kBarScale - current_mark_point()));
-  set_int(标签3, prop::left, whole(current_mark_point() + kBarOffset));
+  set_int(标签3, prop::width, bar_pixels(kBarScale - current_mark_point()));
+  set_int(标签3, prop::left, bar_pixels(current_mark_point() + kBarOffset));
 }
 
 void take_end() {
@@ -41,5 +39,5 @@ void take_end() {
   set_text(编辑框_结束时间, prop::content, copy_position_text());
   const double x = current_mark_point();
   const int left = get_int(标签3, prop::left);
-  set_int(标签3, prop::width, whole((x - left) + kBarOffset));
+  set_int(标签3, prop::width, bar_pixels((x - left) + kBarOffset));
 }

@@ -27,4 +27,6 @@ int truncate_to_int(double value) {
   return static_cast<int>(whole);
 }
 
+int truncate_finite_to_int(double value) { return std::isfinite(value) ? truncate_to_int(value) : 0; }
+
 } // namespace rt

@@ -10,5 +10,8 @@ double round_places(double value, int places);
 // Truncated toward zero into a 32-bit integer, held at its bounds beyond them
 // (infinities too); not-a-number gives 0. Never an undefined conversion.
 int truncate_to_int(double value);
+// The same for a quotient that may have no finite value: 0 then, infinities
+// included (a bar or a position, not a count).
+int truncate_finite_to_int(double value);
 
 } // namespace rt

@@ -74,18 +74,16 @@ std::atomic<Waker*> waker{nullptr};
 void make_waker() { waker.store(new Waker, std::memory_order_release); }
 
 void post_to_ui(std::function<void()> routine) {
-  QCoreApplication* app = QCoreApplication::instance();
-  if (app == nullptr)
+  // Made with the application, before any other thread exists.
+  Waker* w = waker.load(std::memory_order_acquire);
+  if (w == nullptr)
     return;
   {
     UiQueue& queue = ui_queue();
     std::lock_guard hold(queue.mutex);
     queue.work.push_back(std::move(routine));
   }
-  if (Waker* w = waker.load(std::memory_order_acquire))
-    QCoreApplication::postEvent(w, new QEvent(QEvent::User));
-  else
-    QMetaObject::invokeMethod(app, &run_next_posted, Qt::QueuedConnection);
+  QCoreApplication::postEvent(w, new QEvent(QEvent::User));
 }
 
 void run_on_ui(const std::function<void()>& routine) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <limits>
+
 namespace {
 
 TEST(Round, HalvesGoAwayFromZeroAfterAHairIsAdded) {
@@ -26,6 +30,30 @@ TEST(Round, HalvesGoAwayFromZeroAfterAHairIsAdded) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.value);
     EXPECT_DOUBLE_EQ(rt::round_places(row.value, row.places), row.expected);
+  }
+}
+
+// A count holds at its bounds; a bar or a position with no finite value is 0.
+TEST(Round, TruncationsIntoAnInt) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Row {
+    double value;
+    int truncated;
+    int finite;
+  };
+  const Row rows[] = {
+      {2.9, 2, 2},
+      {-2.9, -2, -2},
+      {1e12, INT_MAX, INT_MAX},
+      {-1e12, INT_MIN, INT_MIN},
+      {inf, INT_MAX, 0},
+      {-inf, INT_MIN, 0},
+      {std::nan(""), 0, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.value);
+    EXPECT_EQ(rt::truncate_to_int(row.value), row.truncated);
+    EXPECT_EQ(rt::truncate_finite_to_int(row.value), row.finite);
   }
 }
 
