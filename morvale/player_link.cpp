@@ -3,6 +3,7 @@
 #include "common/text_between.h"
 #include "morvale/globals.h"
 #include "morvale/media_probe.h"
+#include "morvale/selection_marks.h"
 #include "morvale/tolvex_binding.h"
 #include "morvale/windows.h"
 #include "runtime/gui/gui.h"
@@ -40,14 +41,6 @@ void write_slave_command(std::string_view command) {
   // A command is far shorter than what a pipe writes in one piece, so it is
   // written whole or, when no player has read the pipe empty, not at all.
   rt::write_nonblocking(player_pipe_end(g_player_in_write), command);
-}
-
-void reset_selection() {
-  set_int(滑块条1, prop::slider_position, 0);
-  set_int(标签3, prop::left, 12);
-  set_int(标签3, prop::width, 287);
-  set_text(编辑框_开始时间, prop::content, "");
-  set_text(编辑框_结束时间, prop::content, "");
 }
 
 } // namespace

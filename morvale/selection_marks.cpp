@@ -41,3 +41,11 @@ void take_end() {
   const int left = get_int(标签3, prop::left);
   set_int(标签3, prop::width, bar_pixels((x - left) + kBarOffset));
 }
+
+void reset_selection() {
+  set_int(滑块条1, prop::slider_position, 0);
+  set_int(标签3, prop::left, 12);
+  set_int(标签3, prop::width, 287);
+  set_text(编辑框_开始时间, prop::content, "");
+  set_text(编辑框_结束时间, prop::content, "");
+}

@@ -7,3 +7,6 @@ double mark_point(int position, int maximum);
 
 void take_start();
 void take_end();
+// No clip marked: the slider at 0, the range bar over the whole track, both
+// time boxes empty.
+void reset_selection();

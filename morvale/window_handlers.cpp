@@ -1,6 +1,7 @@
 #include "morvale/window_handlers.h"
 
 #include "morvale/player_link.h"
+#include "morvale/selection_marks.h"
 #include "morvale/windows.h"
 #include "runtime/gui/gui.h"
 
@@ -32,11 +33,7 @@ void on_segment_mode_click() {
     set_int(按钮_剪辑时间1, prop::disabled, 1);
     set_int(按钮_剪辑时间2, prop::disabled, 1);
     set_text(标签4, prop::content, "");
-    set_int(滑块条1, prop::slider_position, 0);
-    set_int(标签3, prop::left, 12);
-    set_int(标签3, prop::width, 287);
-    set_text(编辑框_开始时间, prop::content, "");
-    set_text(编辑框_结束时间, prop::content, "");
+    reset_selection();
   } else {
     set_int(按钮_剪辑时间1, prop::disabled, 0);
     set_int(按钮_剪辑时间2, prop::disabled, 0);

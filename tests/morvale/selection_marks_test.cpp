@@ -23,14 +23,7 @@ protected:
   void SetUp() override {
     MainWindowTest::SetUp();
     set_text(编辑框1, prop::content, "/media/a.mp4");
-    reset();
-  }
-  static void reset() {
-    set_int(滑块条1, prop::slider_position, 0);
-    set_int(标签3, prop::left, 12);
-    set_int(标签3, prop::width, 287);
-    set_text(编辑框_开始时间, prop::content, "");
-    set_text(编辑框_结束时间, prop::content, "");
+    reset_selection();
   }
 };
 
@@ -60,7 +53,7 @@ TEST_F(SelectionMarksTest, BarArithmetic) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    reset();
+    reset_selection();
     for (const Step& step : c.steps) {
       set_int(滑块条1, prop::slider_position, step.position);
       step.mark == start ? take_start() : take_end();
