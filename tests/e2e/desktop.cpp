@@ -1,20 +1,20 @@
 #include "e2e/desktop.h"
 
 #include "support/command_output.h"
+#include "support/eventually.h"
 
 #include <X11/Xlib.h>
 
 #include <signal.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
-#include <thread>
 
 namespace e2e {
 
+using test_support::eventually;
 using test_support::output_of;
 
 namespace {
@@ -62,17 +62,6 @@ std::string shell_quoted(std::string_view text) {
   for (char c : text)
     out += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return out + "'";
-}
-
-bool eventually(const std::function<bool()>& done, int timeout_ms, int step_ms) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  for (;;) {
-    if (done())
-      return true;
-    if (std::chrono::steady_clock::now() >= until)
-      return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(step_ms));
-  }
 }
 
 XServer::XServer() {

@@ -9,7 +9,6 @@
 #include <sys/types.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,9 +20,6 @@ inline std::string utf8(std::u8string_view text) { return std::string(text.begin
 
 // The text in single quotes for the shell.
 std::string shell_quoted(std::string_view text);
-
-// Asks `done` every step_ms until it holds or timeout_ms have passed; whether it held.
-bool eventually(const std::function<bool()>& done, int timeout_ms, int step_ms = 100);
 
 // Xvfb on a display number it picks itself; DISPLAY names it while this lives.
 class XServer {

@@ -12,7 +12,9 @@
 
 #include "runtime/process.h"
 #include "support/command_output.h"
+#include "support/eventually.h"
 #include "support/media.h"
+#include "support/processes.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +26,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <set>
 #include <string>
@@ -33,11 +34,14 @@
 namespace {
 
 namespace fs = std::filesystem;
-using e2e::eventually;
 using e2e::Picture;
 using e2e::Point;
 using e2e::Rect;
 using e2e::utf8;
+using test_support::eventually;
+using test_support::Process;
+using test_support::process;
+using test_support::processes;
 
 const std::string kProgram = std::string(MORVALE_BIN_DIR) + "/morvale";
 
@@ -123,48 +127,6 @@ std::set<std::string> names_in(const fs::path& folder) {
   for (const fs::directory_entry& entry : fs::directory_iterator(folder))
     names.insert(entry.path().filename().string());
   return names;
-}
-
-// A process as /proc shows it: its name, parent and command line; empty when gone.
-struct Process {
-  int pid = 0;
-  std::string name;
-  int parent = 0;
-  char state = 0;
-  std::string command_line;
-};
-
-Process process(int pid) {
-  Process p;
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const std::size_t open = line.find('('), close = line.rfind(')');
-  if (open == std::string::npos || close == std::string::npos || close + 4 > line.size())
-    return p;
-  p.pid = pid;
-  p.name = line.substr(open + 1, close - open - 1);
-  p.state = line[close + 2];
-  p.parent = std::atoi(line.c_str() + close + 4);
-  std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
-  std::getline(cmdline, p.command_line, '\0');
-  for (std::string arg; std::getline(cmdline, arg, '\0');)
-    p.command_line += " " + arg;
-  return p;
-}
-
-// Processes that have not ended and pass the test.
-std::vector<Process> processes(const std::function<bool(const Process&)>& which) {
-  std::vector<Process> found;
-  for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
-    const int pid = std::atoi(entry.path().filename().c_str());
-    if (pid <= 0)
-      continue;
-    const Process p = process(pid);
-    if (p.pid != 0 && p.state != 'Z' && which(p))
-      found.push_back(p);
-  }
-  return found;
 }
 
 bool is_converter_or_player(const Process& p) {

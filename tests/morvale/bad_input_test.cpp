@@ -6,7 +6,6 @@
 #include "user_support.h"
 
 #include "morvale/globals.h"
-#include "morvale/player_link.h"
 #include "morvale/windows.h"
 #include "runtime/gui/gui.h"
 #include "runtime/program.h"

@@ -4,6 +4,9 @@
 // it as the closing does; the About window stays above the main window.
 #include "runtime/process.h"
 #include "support/command_output.h"
+#include "support/eventually.h"
+#include "support/media.h"
+#include "support/processes.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -13,20 +16,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 const std::string kProgram = std::string(MORVALE_BIN_DIR) + "/morvale";
 
+using test_support::eventually;
 using test_support::output_of;
+using test_support::Process;
+using test_support::process;
+using test_support::processes;
 
 // The program started on the display, and its main window once mapped.
 // A test that stops half-way leaves no program behind.
@@ -50,11 +55,7 @@ std::string find_window(const rt::Child& child, const std::string& title_pattern
   const std::string search = "xdotool search --all --onlyvisible --pid " + std::to_string(child.pid()) +
                              " --name '" + title_pattern + "' 2>/dev/null | head -n 1";
   std::string window;
-  for (int tries = 0; tries < 300 && window.empty() && child.running(); ++tries) {
-    window = output_of(search);
-    if (window.empty())
-      ::usleep(100 * 1000);
-  }
+  eventually([&] { return !child.running() || !(window = output_of(search)).empty(); }, 30000);
   return window;
 }
 
@@ -120,68 +121,33 @@ int open_and_close(const std::string& program) {
   return exit_code_after(started.child, [&] { press_key(started.window, "Escape"); });
 }
 
-// What /proc tells of a process: its name, parent and state; empty when
-// there is no such process.
-struct ProcessStat {
-  std::string name;
-  int parent = 0;
-  char state = 0;
-};
-ProcessStat stat_of(int pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(in, line);
-  const std::size_t open = line.find('('), close = line.rfind(')');
-  if (open == std::string::npos || close == std::string::npos || close + 4 > line.size())
-    return {};
-  ProcessStat stat;
-  stat.name = line.substr(open + 1, close - open - 1);
-  stat.state = line[close + 2];
-  stat.parent = std::atoi(line.c_str() + close + 4);
-  return stat;
+// The program ends its children without waiting for them, so one may take
+// a moment to go after the program has gone; one left running is killed.
+void expect_ends(const Process& child, const std::string& what) {
+  const auto still_running = [&] {
+    const Process now = process(child.pid);
+    return now.name == child.name && now.state != 'Z';
+  };
+  EXPECT_TRUE(eventually([&] { return !still_running(); }, 10000)) << what;
+  if (still_running())
+    ::kill(child.pid, SIGKILL);
 }
 
 // Children of the process with the name that have not ended.
-std::vector<int> running_children(int parent, const std::string& name) {
-  std::vector<int> pids;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const int pid = std::atoi(entry.path().filename().c_str());
-    if (pid <= 0)
-      continue;
-    const ProcessStat stat = stat_of(pid);
-    if (stat.parent == parent && stat.name == name && stat.state != 'Z')
-      pids.push_back(pid);
-  }
-  return pids;
-}
-
-bool still_running(int pid, const std::string& name) {
-  const ProcessStat stat = stat_of(pid);
-  return stat.name == name && stat.state != 'Z';
-}
-
-// The program ends its children without waiting for them, so one may take
-// a moment to go after the program has gone.
-bool ends(int pid, const std::string& name) {
-  for (int polls = 0; polls < 100 && still_running(pid, name); ++polls)
-    ::usleep(100 * 1000);
-  return !still_running(pid, name);
+std::vector<Process> running_children(int parent, const std::string& name) {
+  return processes([&](const Process& p) { return p.parent == parent && p.name == name; });
 }
 
 // Types the file's path into the file box and clicks PLAY until a player of
-// the program runs; its pids.
-std::vector<int> play(const Started& started, const std::string& path) {
-  std::vector<int> players;
+// the program runs; those players.
+std::vector<Process> play(const Started& started, const std::string& path) {
+  std::vector<Process> players;
   for (int tries = 0; tries < 3 && players.empty() && started.child.running(); ++tries) {
     click(started.window, 520, 36);  // 编辑框1
     press_key(started.window, "ctrl+a");
     type_text(started.window, path);
     click(started.window, 17, 239);  // 按钮_播放
-    for (int polls = 0; polls < 100 && players.empty(); ++polls) {
-      players = running_children(started.child.pid(), "quillan.exe");
-      if (players.empty())
-        ::usleep(100 * 1000);
-    }
+    eventually([&] { return !(players = running_children(started.child.pid(), "quillan.exe")).empty(); }, 10000);
   }
   return players;
 }
@@ -189,25 +155,9 @@ std::vector<int> play(const Started& started, const std::string& path) {
 // A video made with the real converter, long enough to be playing still
 // when the test is done with it.
 std::string make_video(const test_support::TempDir& dir) {
-  const std::string path = (dir.path() / "preview.mp4").string();
-  const std::string command = std::string(MORVALE_FFMPEG) +
-                              " -hide_banner -loglevel error -nostdin -y -f lavfi"
-                              " -i testsrc=size=160x120:rate=25:duration=60 -c:v mpeg4 '" +
-                              path + "' </dev/null >/dev/null 2>&1";
-  EXPECT_EQ(std::system(command.c_str()), 0);
-  return path;
-}
-
-// Every child of the process that has not ended, with its name.
-std::vector<std::pair<int, std::string>> children_of(int parent) {
-  std::vector<std::pair<int, std::string>> children;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const int pid = std::atoi(entry.path().filename().c_str());
-    const ProcessStat stat = pid > 0 ? stat_of(pid) : ProcessStat{};
-    if (stat.parent == parent && stat.state != 'Z')
-      children.emplace_back(pid, stat.name);
-  }
-  return children;
+  const std::filesystem::path path = dir.path() / "preview.mp4";
+  test_support::make_media(path, {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=60", "-c:v", "mpeg4"});
+  return path.string();
 }
 
 // A program folder of the test's own: the program, the library unless it is
@@ -268,14 +218,11 @@ TEST_F(ProgramTest, TermIntAndHupEndItAsClosingTheWindowDoesWithNoPlayerLeft) {
     SCOPED_TRACE(strsignal(signal_number));
     Started started = start(kProgram);
     ASSERT_FALSE(started.window.empty());
-    const std::vector<int> players = play(started, video);
+    const std::vector<Process> players = play(started, video);
     EXPECT_FALSE(players.empty()) << "PLAY started no player";
     EXPECT_EQ(exit_code_after_signal(started.child, signal_number), 0);
-    for (int pid : players) {
-      EXPECT_TRUE(ends(pid, "quillan.exe")) << "player " << pid << " left running";
-      if (still_running(pid, "quillan.exe"))
-        ::kill(pid, SIGKILL);
-    }
+    for (const Process& player : players)
+      expect_ends(player, "player " + std::to_string(player.pid) + " left running");
   }
 }
 
@@ -326,19 +273,16 @@ TEST_F(ProgramTest, ClosedWhileACutAndThePlayerRunItEndsAtOnceAndLeavesNothing) 
   };
   for (int tries = 0; tries < 3 && !cutting() && started.child.running(); ++tries) {
     click(started.window, 489, 296);  // 图形按钮_打开1
-    for (int polls = 0; polls < 100 && !cutting(); ++polls)
-      ::usleep(100 * 1000);
+    eventually(cutting, 10000);
   }
   ASSERT_TRUE(cutting()) << "no cut began";
-  const std::vector<std::pair<int, std::string>> children = children_of(started.child.pid());
+  const int pid = started.child.pid();
+  const std::vector<Process> children = processes([pid](const Process& p) { return p.parent == pid; });
   EXPECT_GE(children.size(), 2u) << "the player and the converter";
 
   EXPECT_EQ(exit_code_after(started.child, [&] { press_key(started.window, "Escape"); }), 0);
-  for (const auto& [pid, name] : children) {
-    EXPECT_TRUE(ends(pid, name)) << name << " " << pid << " left running";
-    if (still_running(pid, name))
-      ::kill(pid, SIGKILL);
-  }
+  for (const Process& child : children)
+    expect_ends(child, child.name + " " + std::to_string(child.pid) + " left running");
   for (const auto& entry : std::filesystem::directory_iterator(out))
     ADD_FAILURE() << entry.path() << " was left behind";
 }
@@ -351,7 +295,7 @@ TEST_F(ProgramTest, WithoutTheLibraryPlayShowsTheFatalBoxAndTheProgramEndsWithMi
   const std::string video = make_video(dir);
   Started started = start(program_folder(dir, false));
   ASSERT_FALSE(started.window.empty());
-  const std::vector<int> players = play(started, video);
+  const std::vector<Process> players = play(started, video);
   EXPECT_FALSE(players.empty()) << "PLAY started no player";
   // "错误" as the display holds it, in UTF-8.
   const std::string box = find_window(started.child, "^\xE9\x94\x99\xE8\xAF\xAF$");
@@ -365,11 +309,8 @@ TEST_F(ProgramTest, WithoutTheLibraryPlayShowsTheFatalBoxAndTheProgramEndsWithMi
                               press_key(box, "Return");
                             }),
             255);
-  for (int pid : players) {
-    EXPECT_TRUE(ends(pid, "quillan.exe")) << "player " << pid << " left running";
-    if (still_running(pid, "quillan.exe"))
-      ::kill(pid, SIGKILL);
-  }
+  for (const Process& player : players)
+    expect_ends(player, "player " + std::to_string(player.pid) + " left running");
 }
 
 // The segment plan asks the library for the duration of a file never played;
@@ -384,23 +325,16 @@ TEST_F(ProgramTest, ClosedWhileTheLibraryProbesForThePlanItEndsWithZeroAndLeaves
   ASSERT_FALSE(started.window.empty());
   click(started.window, 520, 36);  // 编辑框1
   type_text(started.window, never.string());
-  std::vector<int> probes;
+  std::vector<Process> probes;
   for (int tries = 0; tries < 3 && probes.empty() && started.child.running(); ++tries) {
     click(started.window, 408, 171);  // 编辑框_分
     press_key(started.window, "ctrl+a");
     type_text(started.window, "3");
-    for (int polls = 0; polls < 100 && probes.empty(); ++polls) {
-      probes = running_children(started.child.pid(), "vornex.exe");
-      if (probes.empty())
-        ::usleep(100 * 1000);
-    }
+    eventually([&] { return !(probes = running_children(started.child.pid(), "vornex.exe")).empty(); }, 10000);
   }
   ASSERT_FALSE(probes.empty()) << "the plan started no probe";
 
   EXPECT_EQ(exit_code_after(started.child, [&] { press_key(started.window, "Escape"); }), 0);
-  for (int pid : probes) {
-    EXPECT_TRUE(ends(pid, "vornex.exe")) << "the probe's converter " << pid << " was left running";
-    if (still_running(pid, "vornex.exe"))
-      ::kill(pid, SIGKILL);
-  }
+  for (const Process& probe : probes)
+    expect_ends(probe, "the probe's converter " + std::to_string(probe.pid) + " was left running");
 }
