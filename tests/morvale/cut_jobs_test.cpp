@@ -18,9 +18,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,11 +28,6 @@ namespace {
 
 using namespace test_support;
 namespace fs = std::filesystem;
-
-const char* const kSegmentDone = "完成！              ";
-const char* const kSegmentCaption = "信息：";
-const char* const kClipDone = "完成！                ";
-const char* const kClipCaption = "完了信息           ";
 
 class CutJobTest : public MainWindowTest {
 protected:
@@ -65,20 +59,6 @@ protected:
     set_text(编辑框_结束时间, prop::content, end);
   }
 
-  void expect_one_box(const std::vector<Box>& boxes, std::string_view text, std::string_view caption) {
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, shown(text));
-    EXPECT_EQ(boxes[0].caption, qt(caption));
-    EXPECT_EQ(get_int(多功能条1, prop::bar_position), 0);
-  }
-
-  std::string missing_text(const std::vector<std::string>& names) const {
-    std::string text = "以下片段未能写出：";
-    for (const std::string& name : names)
-      text += "\r\n" + folder_text() + name;
-    return text;
-  }
-
   TempDir dir;
 };
 
@@ -88,7 +68,7 @@ TEST_F(CutJobTest, FourEqualSegmentsOfAVideo) {
   set_text(编辑框_分, prop::content, "4");
   set_text(标签4, prop::content, "每段：00:00:15");
 
-  expect_one_box(run_job(segment_job), kSegmentDone, kSegmentCaption);
+  expect_box(run_job(segment_job), kSegmentDone, kSegmentCaption);
   const std::vector<std::string> expected = {
       "trip（00h00m00s-00h00m15s）_1.mkv", "trip（00h00m15s-00h00m30s）_2.mkv",
       "trip（00h00m30s-00h00m45s）_3.mkv", "trip（00h00m45s-00h01m00s）_4.mkv"};
@@ -105,7 +85,7 @@ TEST_F(CutJobTest, ClipBetweenTheTimeBoxes) {
   load("trip.mkv", 20);
   clip("00:00:05", "00:00:12.5");
 
-  expect_one_box(run_job(clip_job), kClipDone, kClipCaption);
+  expect_box(run_job(clip_job), kClipDone, kClipCaption);
   const std::string name = "trip（00h00m05s-00h00m12.5s）.mkv";
   EXPECT_EQ(names_in(out()), std::set<std::string>{name});
   EXPECT_NEAR(probed_seconds(path_of(name)), 7.5, 0.1);
@@ -141,9 +121,9 @@ TEST_F(CutJobTest, AStreamCopyThatCannotBeWrittenIsReEncoded) {
     set_text(编辑框_分, prop::content, "2");
     clip("00:00:02", "00:00:08");
     if (c.segments)
-      expect_one_box(run_job(segment_job), kSegmentDone, kSegmentCaption);
+      expect_box(run_job(segment_job), kSegmentDone, kSegmentCaption);
     else
-      expect_one_box(run_job(clip_job), kClipDone, kClipCaption);
+      expect_box(run_job(clip_job), kClipDone, kClipCaption);
     EXPECT_EQ(names_in(out()), std::set<std::string>(c.written.begin(), c.written.end()));
     for (const std::string& name : c.written)
       EXPECT_NEAR(probed_seconds(path_of(name)), c.seconds, 0.6) << name;
@@ -158,11 +138,11 @@ TEST_F(CutJobTest, AnUnreadableSourceEndsWithTheMissingPiecesNamed) {
   set_text(编辑框6, prop::content, "视频文件\r\n");
   g_duration = 10;
   clip("00:00:01", "00:00:04");
-  expect_one_box(run_job(clip_job), missing_text({"broken（00h00m01s-00h00m04s）.mp4"}), kClipCaption);
+  expect_box(run_job(clip_job), missing(folder_text(), {"broken（00h00m01s-00h00m04s）.mp4"}), kClipCaption);
   set_text(编辑框_分, prop::content, "2");
-  expect_one_box(run_job(segment_job),
-                 missing_text({"broken（00h00m00s-00h00m05s）_1.mp4", "broken（00h00m05s-00h00m10s）_2.mp4"}),
-                 kSegmentCaption);
+  expect_box(run_job(segment_job),
+             missing(folder_text(), {"broken（00h00m00s-00h00m05s）_1.mp4", "broken（00h00m05s-00h00m10s）_2.mp4"}),
+             kSegmentCaption);
   EXPECT_TRUE(names_in(out()).empty());
 }
 
@@ -174,7 +154,7 @@ TEST_F(CutJobTest, AnExistingOutputIsLeftAsItWas) {
   clip("00:00:01", "00:00:03");
   const fs::path existing = path_of("trip（00h00m01s-00h00m03s）.mkv");
   write_file(existing, "earlier bytes");
-  expect_one_box(run_job(clip_job), kClipDone, kClipCaption);
+  expect_box(run_job(clip_job), kClipDone, kClipCaption);
   EXPECT_EQ(bytes_of(existing), "earlier bytes");
   EXPECT_EQ(names_in(out()).size(), 1u);
 }
@@ -189,7 +169,7 @@ TEST_F(CutJobTest, ARelativeFolderBeginningWithADashIsAFolder) {
   const fs::path under_program = fs::path(rt::to_utf8(rt::program_folder())) / folder;
   fs::create_directory(under_program);
   set_text(编辑框5, prop::content, folder + "/");
-  expect_one_box(run_job(clip_job), kClipDone, kClipCaption);
+  expect_box(run_job(clip_job), kClipDone, kClipCaption);
   EXPECT_NEAR(probed_seconds(under_program / rt::to_utf8("trip（00h00m01s-00h00m03s）.mkv")), 2.0, 0.6);
   fs::remove_all(under_program);
 }
@@ -220,10 +200,9 @@ protected:
   }
 
   std::vector<std::string> runs() const {
-    std::vector<std::string> lines;
-    std::ifstream in(log());
-    for (std::string line; std::getline(in, line);)
-      lines.push_back(rt::from_utf8(line));
+    std::vector<std::string> lines = lines_of(log());
+    for (std::string& line : lines)
+      line = rt::from_utf8(line);
     return lines;
   }
 
@@ -275,8 +254,8 @@ TEST_F(PassesTest, SegmentPasses) {
     set_text(编辑框_分, prop::content, c.count);
     set_text(标签4, prop::content, "每段：00:00:15");
     g_duration = 60;
-    expect_one_box(run_job(segment_job), c.missing.empty() ? kSegmentDone : missing_text(c.missing),
-                   kSegmentCaption);
+    expect_box(run_job(segment_job), c.missing.empty() ? kSegmentDone : missing(folder_text(), c.missing),
+               kSegmentCaption);
     EXPECT_EQ(runs(), c.runs);
     EXPECT_EQ(get_text(标签4, prop::content), "");
     expect_only_whole_files();
@@ -306,7 +285,7 @@ TEST_F(PassesTest, ClipPasses) {
     prepare(c.copy_fails, c.encode_fails, c.facts);
     clip("00:00:05", "00:00:12.5");
     const std::string last = c.runs.back().substr(c.runs.back().rfind(' ') + 1);
-    expect_one_box(run_job(clip_job), c.missing ? missing_text({last}) : kClipDone, kClipCaption);
+    expect_box(run_job(clip_job), c.missing ? missing(folder_text(), {last}) : kClipDone, kClipCaption);
     EXPECT_EQ(runs(), c.runs);
     expect_only_whole_files();
     EXPECT_EQ(names_in(out()).size(), c.missing ? 0u : 1u);

@@ -2,6 +2,7 @@
 // check that fails shows its box and starts nothing; when all pass, the job
 // of the mode starts on a thread of its own and no box is shown.
 #include "gui_support.h"
+#include "job_support.h"
 
 #include "morvale/globals.h"
 #include "morvale/windows.h"
@@ -10,18 +11,12 @@
 #include "support/media.h"
 #include "support/temp_dir.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMessageBox>
-#include <QThread>
 #include <QTimer>
-#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -45,21 +40,11 @@ protected:
     MainWindowTest::TearDown();
   }
 
-  void click_cut() {
-    QWidget* button = widget_of(图形按钮_打开1);
-    ASSERT_NE(button, nullptr);
-    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(10, button->height() / 2));
-  }
-
   TempDir dir;
   StandIn failing{"exit 1"};
 };
 
 enum class Mode { segment, clip };
-
-struct Box {
-  QString text, caption;
-};
 
 // Closes every modal box that comes while it lives, failing the test: for
 // clicks that must show none (the box would otherwise wait forever).
@@ -73,30 +58,6 @@ std::unique_ptr<QTimer> fail_on_any_box() {
   });
   timer->start(10);
   return timer;
-}
-
-long thread_count() {
-  std::error_code ignored;
-  return std::distance(std::filesystem::directory_iterator("/proc/self/task", ignored),
-                       std::filesystem::directory_iterator());
-}
-
-// A job left running would outlive the test and the process's globals, so
-// each is let run to its end; a closing box of its own is answered.
-void let_jobs_end(long threads_before) {
-  QElapsedTimer waited;
-  waited.start();
-  while (thread_count() > threads_before) {
-    if (waited.elapsed() > 60000) {
-      ADD_FAILURE() << "a job did not end";
-      return;
-    }
-    for (QWidget* widget : QApplication::topLevelWidgets())
-      if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible())
-        box->button(QMessageBox::Ok)->click();
-    QCoreApplication::processEvents();
-    QThread::msleep(5);
-  }
 }
 
 TEST_F(CutStartTest, ChecksInOrderEachWithItsMessage) {
@@ -138,7 +99,6 @@ TEST_F(CutStartTest, ChecksInOrderEachWithItsMessage) {
       {"never played: a clip from 0 to 0 starts", folder, source, Mode::clip, "00:00:00", "00:00:00", 0, ""},
       {"texts without a time start a clip of 0", folder, source, Mode::clip, "x", "y", 0, ""},
   };
-  const std::thread::id ui_thread = std::this_thread::get_id();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     set_int(c.mode == Mode::segment ? 单选框_分段 : 单选框_分割, prop::checked, 1);
@@ -147,8 +107,7 @@ TEST_F(CutStartTest, ChecksInOrderEachWithItsMessage) {
     set_text(编辑框_开始时间, prop::content, c.start);
     set_text(编辑框_结束时间, prop::content, c.end);
     g_duration = c.duration;
-    // No job thread can have the id of this one.
-    g_last_job_thread = ui_thread;
+    const std::thread::id ui_thread = forget_last_job();
 
     if (c.message.empty()) {
       const long threads_before = thread_count();
@@ -159,7 +118,9 @@ TEST_F(CutStartTest, ChecksInOrderEachWithItsMessage) {
       const std::thread::id job = g_last_job_thread;
       EXPECT_NE(job, ui_thread) << "no job started";
       EXPECT_NE(job, std::thread::id()) << "no job thread";
-      let_jobs_end(threads_before);
+      // A closing box of the job's own is answered.
+      BoxAnswers answering;
+      let_jobs_end(threads_before, 60000);
     } else {
       Box shown;
       bool answered = false;

@@ -8,7 +8,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -16,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,6 +23,7 @@
 #include <sstream>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -78,15 +77,7 @@ private:
 // Handles events until the condition holds; false when it has not within the
 // limit (a stuck converter, not a slow one: the limit is generous).
 inline bool wait_until(const std::function<bool()>& condition, int timeout_ms = 120000) {
-  QElapsedTimer waited;
-  waited.start();
-  while (!condition()) {
-    if (waited.elapsed() > timeout_ms)
-      return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
+  return QTest::qWaitFor(condition, timeout_ms);
 }
 
 // The message boxes a job showed, as the user saw them.
@@ -102,6 +93,33 @@ inline QMessageBox* visible_box() {
   return nullptr;
 }
 
+// Closes the box on screen, if there is one, with OK as the user does, and
+// adds it to the boxes.
+inline void answer_box(std::vector<Box>& boxes) {
+  if (QMessageBox* box = visible_box()) {
+    boxes.push_back({box->text(), box->windowTitle()});
+    box->button(QMessageBox::Ok)->click();
+  }
+}
+
+// Answers each box that comes while it lives: a failed check's box in its own
+// event loop as well as a job's closing one.
+class BoxAnswers {
+public:
+  BoxAnswers() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { answer_box(boxes); });
+    timer_.start(5);
+  }
+  BoxAnswers(const BoxAnswers&) = delete;
+  BoxAnswers& operator=(const BoxAnswers&) = delete;
+
+  // In the order they came.
+  std::vector<Box> boxes;
+
+private:
+  QTimer timer_;
+};
+
 // Runs the job to its end on its own thread, closing each box it shows with
 // OK; the boxes in the order they came.
 inline std::vector<Box> run_job(const std::function<void()>& job, int timeout_ms = 300000) {
@@ -113,10 +131,7 @@ inline std::vector<Box> run_job(const std::function<void()>& job, int timeout_ms
   std::vector<Box> boxes;
   const bool ended = wait_until(
       [&] {
-        if (QMessageBox* box = visible_box()) {
-          boxes.push_back({box->text(), box->windowTitle()});
-          box->button(QMessageBox::Ok)->click();
-        }
+        answer_box(boxes);
         return done.load();
       },
       timeout_ms);
@@ -136,32 +151,41 @@ inline long thread_count() {
                        std::filesystem::directory_iterator());
 }
 
-// Clicks START CUT as the user does, as many times as asked one right after
-// the other, and answers each box that comes with OK: a failed check's box on
-// this thread, the closing box from a job's. Returns once the jobs it started,
-// if any, have ended; the boxes in the order they came.
-inline std::vector<Box> click_cut_and_answer(int clicks = 1, int timeout_ms = 120000) {
-  const long threads_before = thread_count();
+// The last job's thread set to this one, which no job thread can have, so
+// that a job started afterwards shows; this thread's id.
+inline std::thread::id forget_last_job() {
   const std::thread::id ui_thread = std::this_thread::get_id();
-  // No job thread can have the id of this one.
   g_last_job_thread = ui_thread;
-  std::vector<Box> boxes;
-  QTimer answering;
-  QObject::connect(&answering, &QTimer::timeout, [&boxes] {
-    if (QMessageBox* box = visible_box()) {
-      boxes.push_back({box->text(), box->windowTitle()});
-      box->button(QMessageBox::Ok)->click();
-    }
-  });
-  answering.start(5);
+  return ui_thread;
+}
+
+// Clicks START CUT as the user does, as many times as asked one right after
+// the other.
+inline void click_cut(int clicks = 1) {
   QWidget* button = widget_of(图形按钮_打开1);
+  ASSERT_NE(button, nullptr);
   for (int i = 0; i < clicks; ++i)
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(10, button->height() / 2));
-  if (g_last_job_thread.load() != ui_thread) {
-    EXPECT_TRUE(wait_until([&] { return thread_count() <= threads_before; }, timeout_ms)) << "the job did not end";
-  }
+}
+
+// A job left running would outlive the test and the process's globals, so
+// the threads started since threads_before are let run to their end.
+inline void let_jobs_end(long threads_before, int timeout_ms = 120000) {
+  EXPECT_TRUE(wait_until([&] { return thread_count() <= threads_before; }, timeout_ms)) << "a job did not end";
+}
+
+// Clicks START CUT and answers each box that comes with OK: a failed check's
+// box on this thread, the closing box from a job's. Returns once the jobs it
+// started, if any, have ended; the boxes in the order they came.
+inline std::vector<Box> click_cut_and_answer(int clicks = 1, int timeout_ms = 120000) {
+  const long threads_before = thread_count();
+  const std::thread::id ui_thread = forget_last_job();
+  BoxAnswers answering;
+  click_cut(clicks);
+  if (g_last_job_thread.load() != ui_thread)
+    let_jobs_end(threads_before, timeout_ms);
   settle();
-  return boxes;
+  return answering.boxes;
 }
 
 // The box text as it reads on screen: the system's CR LF shows as a line end.
@@ -169,6 +193,28 @@ inline QString shown(std::string_view cp936) {
   QString text = qt(cp936);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   return text;
+}
+
+// The closing boxes of the two jobs.
+inline const char* const kSegmentDone = "完成！              ";
+inline const char* const kClipDone = "完成！                ";
+inline const char* const kSegmentCaption = "信息：";
+inline const char* const kClipCaption = "完了信息           ";
+
+// The closing box that names the pieces not written.
+inline std::string missing(const std::string& folder, const std::vector<std::string>& names) {
+  std::string text = "以下片段未能写出：";
+  for (const std::string& name : names)
+    text += "\r\n" + folder + name;
+  return text;
+}
+
+// One box, a check's or the job's closing one, and the bar back at 0.
+inline void expect_box(const std::vector<Box>& boxes, std::string_view text, std::string_view caption) {
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, shown(text));
+  EXPECT_EQ(boxes[0].caption, qt(caption));
+  EXPECT_EQ(rt::gui::get_int(多功能条1, rt::gui::prop::bar_position), 0);
 }
 
 } // namespace test_support

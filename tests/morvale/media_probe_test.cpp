@@ -9,7 +9,6 @@
 #include "support/media.h"
 #include "support/temp_dir.h"
 
-#include <QCoreApplication>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -17,7 +16,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -177,12 +176,8 @@ TEST_F(MediaProbeTest, RealFiles) {
     std::vector<std::string> absent;
     double seconds;
   };
-  const std::vector<std::string> h264_aac = {
-      "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=2", "-f", "lavfi", "-i",
-      "sine=sample_rate=44100:duration=2", "-ac", "2", "-c:v", "libx264", "-profile:v", "high", "-pix_fmt", "yuv420p",
-      "-c:a", "aac", "-shortest"};
-  const std::vector<std::string> mp3_stereo = {"-f", "lavfi", "-i", "sine=sample_rate=44100:duration=2", "-ac", "2",
-                                               "-c:a", "libmp3lame", "-b:a", "128k"};
+  const std::vector<std::string> h264_aac = video_options(2);
+  const std::vector<std::string> mp3_stereo = mp3_options(2);
   const std::vector<Case> cases = {
       {"H.264 High with stereo AAC", "h.mp4", h264_aac, "视频文件",
        {"Duration：00:00:02.00", "Video：h264 ", "Audi：aac (LC) (mp4a / 0x6134706D), 44100 Hz"}, {}, 2.0},

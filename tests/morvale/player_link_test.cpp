@@ -3,6 +3,7 @@
 // into the picture box of the real main window on the X display.
 #include "gui_support.h"
 #include "job_support.h"
+#include "user_support.h"
 
 #include "morvale/globals.h"
 #include "morvale/player_link.h"
@@ -19,21 +20,17 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <string>
+#include <vector>
 
 using namespace test_support;
 
 namespace {
-
-void pause_for(int ms) {
-  wait_until([] { return false; }, ms);
-}
 
 // Everything that waits in the player command pipe, without waiting.
 std::string drain_commands() {
@@ -58,9 +55,7 @@ protected:
     drain_commands();
   }
   void TearDown() override {
-    g_player_process.terminate();
-    g_player_process.wait_for_end(5000);
-    g_player_process = rt::Child{};
+    end_player();
     MainWindowTest::TearDown();
   }
 };
@@ -168,12 +163,6 @@ protected:
     PlayerLinkTest::SetUp();
   }
 
-  // Loads the file as PLAY does after a typed path.
-  void play(const std::string& path) {
-    set_text(编辑框1, prop::content, path);
-    play_file();
-  }
-
   static double position() { return texe_S(get_text(标签_时间, prop::content)); }
 
   TempDir dir;
@@ -190,7 +179,7 @@ TEST_F(RealPlayerTest, PlayShowsFactsDurationAndTheWholeFrameAndFollowsPlayback)
   set_int(滑块条1, prop::slider_position, 40);
   set_text(编辑框_开始时间, prop::content, "00:00:01");
   set_text(编辑框_结束时间, prop::content, "00:00:02");
-  play(rt::from_utf8(file.string()));
+  play_path(rt::from_utf8(file.string()));
 
   EXPECT_TRUE(get_text(编辑框6, prop::content).starts_with("视频文件\r\nDuration：00:00:20.00\r\n"));
   EXPECT_EQ(get_text(标签_进行时间, prop::content), "00:00:20");
@@ -230,13 +219,13 @@ TEST_F(RealPlayerTest, PlayShowsFactsDurationAndTheWholeFrameAndFollowsPlayback)
   EXPECT_TRUE(wait_until(
       [&] {
         const double before = position();
-        pause_for(1000);
+        QTest::qWait(1000);
         paused_at = position();
         return paused_at == before;
       },
       10000))
       << "still moving after p";
-  pause_for(1500);
+  QTest::qWait(1500);
   EXPECT_EQ(position(), paused_at) << "still moving after p";
   pause_toggle();
   EXPECT_TRUE(wait_until([&] { return position() > paused_at + 0.5; }, 5000)) << "a second p did not resume";
@@ -245,7 +234,7 @@ TEST_F(RealPlayerTest, PlayShowsFactsDurationAndTheWholeFrameAndFollowsPlayback)
 TEST_F(RealPlayerTest, AnMp3ShowsAMovingPosition) {
   const std::filesystem::path file = dir.path() / "a.mp3";
   make_mp3(file, 10);
-  play(rt::from_utf8(file.string()));
+  play_path(rt::from_utf8(file.string()));
   EXPECT_TRUE(get_text(编辑框6, prop::content).starts_with("音频文件\r\n"));
   EXPECT_TRUE(wait_until([] { return position() > 1.0; }, 15000)) << get_text(标签_时间, prop::content);
 }
@@ -253,10 +242,10 @@ TEST_F(RealPlayerTest, AnMp3ShowsAMovingPosition) {
 TEST_F(RealPlayerTest, ASecondPlayEndsTheFirstPlayer) {
   const std::filesystem::path file = dir.path() / "a.mp4";
   make_video(file, 10);
-  play(rt::from_utf8(file.string()));
+  play_path(rt::from_utf8(file.string()));
   const rt::Child first = g_player_process;
   ASSERT_TRUE(first.running());
-  play(rt::from_utf8(file.string()));
+  play_path(rt::from_utf8(file.string()));
   EXPECT_TRUE(first.wait_for_end(5000)) << "the first player still runs";
   EXPECT_TRUE(g_player_process.running());
   EXPECT_NE(g_player_process.pid(), first.pid());
@@ -267,7 +256,7 @@ TEST_F(RealPlayerTest, MissingPlayerLeavesTheProbesAndTheResetToPlay) {
   make_video(file, 3);
   g_player_name = "no-such-player.exe";
   set_text(编辑框_开始时间, prop::content, "00:00:01");
-  play(rt::from_utf8(file.string()));
+  play_path(rt::from_utf8(file.string()));
   EXPECT_FALSE(g_player_process.valid());
   EXPECT_TRUE(get_text(编辑框6, prop::content).starts_with("视频文件\r\n"));
   EXPECT_EQ(get_text(标签_进行时间, prop::content), "00:00:03");

@@ -23,17 +23,17 @@
 
 namespace test_support {
 
-inline const char* const kSegmentDone = "完成！              ";
-inline const char* const kClipDone = "完成！                ";
-inline const char* const kSegmentCaption = "信息：";
-inline const char* const kClipCaption = "完了信息           ";
+// PLAY on a path typed into the file box.
+inline void play_path(const std::string& path) {
+  rt::gui::set_text(编辑框1, rt::gui::prop::content, path);
+  play_file();
+}
 
-// The closing box that names the pieces not written.
-inline std::string missing(const std::string& folder, const std::vector<std::string>& names) {
-  std::string text = "以下片段未能写出：";
-  for (const std::string& name : names)
-    text += "\r\n" + folder + name;
-  return text;
+// The player a PLAY started ended, so that none outlives its test.
+inline void end_player() {
+  g_player_process.terminate();
+  g_player_process.wait_for_end(5000);
+  g_player_process = rt::Child{};
 }
 
 enum class Mode { segments, clip };
@@ -58,9 +58,7 @@ protected:
     std::filesystem::create_directory(out());
   }
   void TearDown() override {
-    g_player_process.terminate();
-    g_player_process.wait_for_end(5000);
-    g_player_process = rt::Child{};
+    end_player();
     record_program_names();
     g_duration = 0;
     MainWindowTest::TearDown();
@@ -75,8 +73,7 @@ protected:
     std::string facts, duration;
   };
   Loaded play(const std::string& path) {
-    rt::gui::set_text(编辑框1, rt::gui::prop::content, path);
-    play_file();
+    play_path(path);
     return {rt::gui::get_text(编辑框6, rt::gui::prop::content),
             rt::gui::get_text(标签_进行时间, rt::gui::prop::content)};
   }
@@ -91,14 +88,6 @@ protected:
     rt::gui::set_text(编辑框_开始时间, prop::content, input.start);
     rt::gui::set_text(编辑框_结束时间, prop::content, input.end);
     return click_cut_and_answer(clicks);
-  }
-
-  // One box, a check's or the job's closing one, and the bar back at 0.
-  void expect_box(const std::vector<Box>& boxes, const std::string& text, const std::string& caption) {
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, shown(text));
-    EXPECT_EQ(boxes[0].caption, qt(caption));
-    EXPECT_EQ(rt::gui::get_int(多功能条1, rt::gui::prop::bar_position), 0);
   }
 
   // The files in the folder are these, each as long as given.

@@ -49,13 +49,18 @@ inline void make_media(const std::filesystem::path& path, const std::vector<std:
   ASSERT_EQ(run_to_end(MORVALE_FFMPEG, args), 0) << path;
 }
 
-// seconds of H.264 (High) video of the given size with stereo AAC.
-inline void make_video(const std::filesystem::path& path, double seconds, std::string_view size = "320x240") {
+// The options for seconds of H.264 (High) video of the given size with
+// stereo AAC.
+inline std::vector<std::string> video_options(double seconds, std::string_view size = "320x240") {
   const std::string d = std::to_string(seconds);
-  make_media(path, {"-f", "lavfi", "-i", "testsrc=size=" + std::string(size) + ":rate=25:duration=" + d,
-                    "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=" + d,
-                    "-ac", "2", "-c:v", "libx264", "-profile:v", "high", "-pix_fmt", "yuv420p",
-                    "-c:a", "aac", "-shortest"});
+  return {"-f", "lavfi", "-i", "testsrc=size=" + std::string(size) + ":rate=25:duration=" + d,
+          "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=" + d,
+          "-ac", "2", "-c:v", "libx264", "-profile:v", "high", "-pix_fmt", "yuv420p",
+          "-c:a", "aac", "-shortest"};
+}
+
+inline void make_video(const std::filesystem::path& path, double seconds, std::string_view size = "320x240") {
+  make_media(path, video_options(seconds, size));
 }
 
 // H.264 with a key frame on every whole second and no frame delay, and sound
@@ -68,10 +73,14 @@ inline void make_keyed_video(const std::filesystem::path& path, int seconds) {
                     "-bf", "0", "-pix_fmt", "yuv420p", "-c:a", "pcm_s16le", "-shortest"});
 }
 
-// seconds of stereo MP3 at 44100 Hz.
+// The options for seconds of stereo MP3 at 44100 Hz.
+inline std::vector<std::string> mp3_options(double seconds, int channels = 2) {
+  return {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=" + std::to_string(seconds),
+          "-ac", std::to_string(channels), "-c:a", "libmp3lame", "-b:a", "128k"};
+}
+
 inline void make_mp3(const std::filesystem::path& path, double seconds, int channels = 2) {
-  make_media(path, {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=" + std::to_string(seconds),
-                    "-ac", std::to_string(channels), "-c:a", "libmp3lame", "-b:a", "128k"});
+  make_media(path, mp3_options(seconds, channels));
 }
 
 // The duration ffprobe reads from a file, in seconds; -1 when it cannot.
