@@ -12,7 +12,12 @@ dir=${2:-$top/build-fuzz}
 cmake -S "$top" -B "$dir" -DMORVALE_FUZZ=ON -DMORVALE_TESTS=OFF -DMORVALE_BENCH=OFF >/dev/null
 cmake --build "$dir" -j"$(nproc)" --target fuzz_targets
 
-targets=(text_between number_value time_text utf8_stream media_facts status_line)
+# One target for each harness, fuzz/NAME_fuzz.cpp, as fuzz/CMakeLists.txt builds them.
+targets=()
+for harness in "$top"/fuzz/*_fuzz.cpp; do
+  name=${harness##*/}
+  targets+=("${name%_fuzz.cpp}")
+done
 mkdir -p "$dir/fuzz-crashes" "$dir/fuzz-logs"
 pids=()
 for t in "${targets[@]}"; do

@@ -16,7 +16,6 @@
 #include "support/bench.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
@@ -35,7 +34,6 @@
 #include <thread>
 #include <vector>
 
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -44,10 +42,6 @@ using Clock = std::chrono::steady_clock;
 constexpr std::uintmax_t kLeastSource = 500ull * 1000 * 1000;
 constexpr double kSourceSeconds = 400;  // MPEG-4 at this quality: about 1.4 MB a second
 constexpr double kClipStart = 40, kClipEnd = 360;
-
-double seconds_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
-
-
 
 // The floor: as many bytes read from the source and written to a new file.
 void copy_bytes(const fs::path& from, const fs::path& to, std::uintmax_t count) {
@@ -82,7 +76,7 @@ double clip_job_seconds() {
       auto* box = qobject_cast<QMessageBox*>(widget);
       if (box != nullptr && box->isVisible()) {
         if (shown < 0)
-          shown = seconds_since(t0);
+          shown = std::chrono::duration<double>(Clock::now() - t0).count();
         // Anything but the done text means the clip was not cut.
         if (box->text() != QString::fromStdString(rt::to_utf8("完成！                "))) {
           std::fprintf(stderr, "the clip job did not cut the clip: %s\n", box->text().toStdString().c_str());
@@ -152,17 +146,9 @@ int main(int argc, char** argv) {
 
   std::vector<double> job, alone, floor;
   const std::vector<std::function<void()>> measures = {
-      [&] {
-        const auto t0 = Clock::now();
-        bench::run_reading(rt::to_utf8(command.program), args);
-        alone.push_back(seconds_since(t0));
-      },
+      [&] { alone.push_back(bench::seconds_of([&] { bench::run_reading(rt::to_utf8(command.program), args); })); },
       [&] { job.push_back(clip_job_seconds()); },
-      [&] {
-        const auto t0 = Clock::now();
-        copy_bytes(source, floor_file, clip_bytes);
-        floor.push_back(seconds_since(t0));
-      },
+      [&] { floor.push_back(bench::seconds_of([&] { copy_bytes(source, floor_file, clip_bytes); })); },
   };
   for (int i = 0; i < runs; ++i) {
     // Each goes first in turn; written pages go to disk between them.

@@ -20,7 +20,6 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -30,15 +29,6 @@ namespace {
 
 constexpr double kGoalRatio = 2.1;
 constexpr double kGoalStallMs = 50.0;
-
-
-template <typename F>
-double seconds_of(F&& run) {
-  const auto t0 = std::chrono::steady_clock::now();
-  run();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 
 // The largest gap between ticks of a 1 ms timer while the facts probe runs,
 // counting from the probe's start to the first tick and from the last tick
@@ -73,12 +63,8 @@ int main(int argc, char** argv) {
   char dir_template[] = "/tmp/morvale-bench-XXXXXX";
   const std::filesystem::path dir = ::mkdtemp(dir_template);
   const std::string media = (dir / "clip.mp4").string();
-  if (bench::run_reading(MORVALE_FFMPEG, {"-v", "error", "-nostdin", "-f", "lavfi", "-i",
-                                  "testsrc=duration=10:size=320x240:rate=25", "-f", "lavfi", "-i",
-                                  "sine=duration=10", "-c:v", "libx264", "-c:a", "aac", "-shortest", media}) != 0) {
-    std::fprintf(stderr, "cannot make %s\n", media.c_str());
+  if (!bench::make_clip(MORVALE_FFMPEG, media))
     return 1;
-  }
 
   std::vector<double> alone, play, stalls;
   const auto converter_alone = [&] { bench::run_reading(MORVALE_FFMPEG, {"-i", media}); };
@@ -88,11 +74,11 @@ int main(int argc, char** argv) {
   };
   for (int i = 0; i < runs; ++i) {
     if (i % 2 == 0) {
-      alone.push_back(seconds_of(converter_alone));
-      play.push_back(seconds_of(play_probes));
+      alone.push_back(bench::seconds_of(converter_alone));
+      play.push_back(bench::seconds_of(play_probes));
     } else {
-      play.push_back(seconds_of(play_probes));
-      alone.push_back(seconds_of(converter_alone));
+      play.push_back(bench::seconds_of(play_probes));
+      alone.push_back(bench::seconds_of(converter_alone));
     }
     stalls.push_back(longest_stall_ms(media));
   }

@@ -5,17 +5,13 @@
 #include "support/bench.h"
 
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
-
 
 namespace {
 
@@ -37,13 +33,9 @@ double cpu_now() {
 template <typename F>
 Cost measure(F&& run) {
   const double cpu0 = cpu_now();
-  const auto t0 = std::chrono::steady_clock::now();
-  run();
-  const auto t1 = std::chrono::steady_clock::now();
-  return {std::chrono::duration<double>(t1 - t0).count(), cpu_now() - cpu0};
+  const double wall = bench::seconds_of(run);
+  return {wall, cpu_now() - cpu0};
 }
-
-
 
 } // namespace
 
@@ -53,11 +45,7 @@ int main(int argc, char** argv) {
   char dir_template[] = "/tmp/morvale-bench-XXXXXX";
   const std::string dir = ::mkdtemp(dir_template);
   const std::string media = dir + "/clip.mp4";
-  const std::string make = std::string(MORVALE_FFMPEG) +
-                           " -v error -f lavfi -i testsrc=duration=10:size=320x240:rate=25"
-                           " -f lavfi -i sine=duration=10 -c:v libx264 -c:a aac -shortest " +
-                           media + " </dev/null";
-  if (std::system(make.c_str()) != 0)
+  if (!bench::make_clip(MORVALE_FFMPEG, media))
     return 1;
 
   void* lib = ::dlopen((bin + "/libtolvex.so").c_str(), RTLD_NOW);

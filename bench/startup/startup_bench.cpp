@@ -6,6 +6,8 @@
 // it starts an Xvfb of its own on a free display. The map is seen as the X
 // server's event, not by polling.
 // Goal: window mapped within 0.15 s, idle resident memory within 50 MB.
+#include "support/bench.h"
+
 #include <X11/Xlib.h>
 
 #include <poll.h>
@@ -24,8 +26,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -141,12 +141,6 @@ void close_window(Display* x, Window window) {
   XFlush(x);
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -199,7 +193,7 @@ int main(int argc, char** argv) {
   }
   XCloseDisplay(x);
 
-  const double time_median = median(seconds), memory_median = median(megabytes);
+  const double time_median = bench::median(seconds), memory_median = bench::median(megabytes);
   std::printf("start-up time    median %.3f s  / goal %.2f s  = %.2f\n", time_median, kGoalSeconds,
               time_median / kGoalSeconds);
   std::printf("resident memory  median %.1f MB / goal %.0f MB  = %.2f\n", memory_median, kGoalMegabytes,

@@ -1,12 +1,15 @@
 #pragma once
 // What the benchmarks share: a program run the plainest way, as the baseline
-// the system's own runs are held against, and the median of the runs.
+// the system's own runs are held against, the clip they probe, the wall time
+// of one run and the median of the runs.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -45,9 +48,30 @@ inline int run_reading(const std::string& program, const std::vector<std::string
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A 10 s clip, H.264 video and AAC audio, made with the converter at
+// `ffmpeg`; false, said on standard error, when it could not be made.
+inline bool make_clip(const std::string& ffmpeg, const std::string& path) {
+  if (run_reading(ffmpeg, {"-v", "error", "-nostdin", "-f", "lavfi", "-i", "testsrc=duration=10:size=320x240:rate=25",
+                           "-f", "lavfi", "-i", "sine=duration=10", "-c:v", "libx264", "-c:a", "aac", "-shortest",
+                           path}) == 0)
+    return true;
+  std::fprintf(stderr, "cannot make %s\n", path.c_str());
+  return false;
+}
+
+// The wall time of one call of `run`, in seconds.
+template <typename F>
+double seconds_of(F&& run) {
+  const auto t0 = std::chrono::steady_clock::now();
+  run();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// With an even count, the mean of the two middle values.
 inline double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 } // namespace bench

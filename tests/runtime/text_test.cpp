@@ -13,8 +13,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -23,6 +25,20 @@ namespace {
 using test_support::hex;
 
 std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+// The text of `input` fed to one decoder in pieces cut at `cuts` (ascending),
+// then flushed.
+std::string decoded(std::string_view input, const std::vector<std::size_t>& cuts) {
+  rt::Utf8StreamDecoder decoder;
+  std::string out;
+  std::size_t from = 0;
+  for (std::size_t cut : cuts) {
+    out += decoder.feed(input.substr(from, cut - from));
+    from = cut;
+  }
+  out += decoder.feed(input.substr(from));
+  return out + decoder.flush();
+}
 
 TEST(FindText, ForwardSearchRules) {
   struct Row {
@@ -370,12 +386,7 @@ TEST(Utf8StreamDecoder, CharactersSplitAtEveryBoundary) {
   for (std::size_t i = 0; i <= input.size(); ++i)
     for (std::size_t j = i; j <= input.size(); ++j) {
       SCOPED_TRACE("cuts at " + std::to_string(i) + " and " + std::to_string(j));
-      rt::Utf8StreamDecoder decoder;
-      std::string out = decoder.feed(input.substr(0, i));
-      out += decoder.feed(input.substr(i, j - i));
-      out += decoder.feed(input.substr(j));
-      out += decoder.flush();
-      EXPECT_EQ(out, expected);
+      EXPECT_EQ(decoded(input, {i, j}), expected);
     }
 }
 
@@ -442,11 +453,7 @@ TEST(Utf8StreamDecoder, EachMaximalInvalidPartIsOneQuestionMark) {
   for (const Row& r : rows) {
     for (std::size_t cut = 0; cut <= r.input.size(); ++cut) {
       SCOPED_TRACE(hex(r.input) + "cut at " + std::to_string(cut));
-      rt::Utf8StreamDecoder decoder;
-      std::string out = decoder.feed(r.input.substr(0, cut));
-      out += decoder.feed(r.input.substr(cut));
-      out += decoder.flush();
-      EXPECT_EQ(hex(out), hex(r.expected));
+      EXPECT_EQ(hex(decoded(r.input, {cut})), hex(r.expected));
     }
   }
 }
@@ -459,11 +466,6 @@ TEST(Utf8StreamDecoder, SameTextHoweverTheOutputIsSplit) {
       "a", " ", std::string(1, '\0'), "\x80", "\x8F", "\x90", "\x9F", "\xA0", "\xBF", "\xC0", "\xC1", "\xC2",
       "\xDF", "\xE0", "\xE1", "\xEC", "\xED", "\xEE", "\xEF", "\xF0", "\xF1", "\xF4", "\xF5", "\xFF",
       utf8(u8"\u00E9"), utf8(u8"时"), utf8(u8"\U0001F600"), utf8(u8"\U0010FFFF"), utf8(u8"\uFFFD"),
-  };
-  const auto whole = [](std::string_view bytes) {
-    rt::Utf8StreamDecoder decoder;
-    std::string text = decoder.feed(bytes);
-    return text + decoder.flush();
   };
   std::mt19937 random(936);
   for (int round = 0; round < 4000; ++round) {
@@ -482,23 +484,13 @@ TEST(Utf8StreamDecoder, SameTextHoweverTheOutputIsSplit) {
     for (std::size_t cut : cuts)
       trace += " " + std::to_string(cut);
     SCOPED_TRACE(trace);
-    const std::string expected = whole(input);
-    rt::Utf8StreamDecoder decoder;
-    std::string out;
-    std::size_t from = 0;
-    for (std::size_t cut : cuts) {
-      out += decoder.feed(std::string_view(input).substr(from, cut - from));
-      from = cut;
-    }
-    out += decoder.flush();
-    ASSERT_EQ(hex(out), hex(expected));
+    // The whole output in one piece.
+    const std::string expected = decoded(input, {});
+    ASSERT_EQ(hex(decoded(input, cuts)), hex(expected));
     // Byte by byte, the smallest reads a pipe gives.
-    rt::Utf8StreamDecoder bytewise;
-    std::string one_by_one;
-    for (char c : input)
-      one_by_one += bytewise.feed(std::string_view(&c, 1));
-    one_by_one += bytewise.flush();
-    ASSERT_EQ(hex(one_by_one), hex(expected));
+    std::vector<std::size_t> every_byte(input.size());
+    std::iota(every_byte.begin(), every_byte.end(), 1);
+    ASSERT_EQ(hex(decoded(input, every_byte)), hex(expected));
   }
 }
 

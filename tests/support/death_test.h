@@ -5,9 +5,16 @@
 
 namespace test_support {
 
-class ThreadsafeDeathTest : public ::testing::Test {
+// Over a fixture of the test's own, as in ThreadsafeDeath<Probe>.
+template <class Fixture = ::testing::Test>
+class ThreadsafeDeath : public Fixture {
 protected:
-  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+  void SetUp() override {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Fixture::SetUp();
+  }
 };
+
+using ThreadsafeDeathTest = ThreadsafeDeath<>;
 
 } // namespace test_support

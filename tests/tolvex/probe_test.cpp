@@ -2,6 +2,7 @@
 // converters written by the tests and against the real converter.
 #include "support/stranger.h"
 #include "support/address_space.h"
+#include "support/death_test.h"
 #include "support/temp_dir.h"
 #include "support/tolvex_library.h"
 
@@ -17,7 +18,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -138,8 +138,9 @@ TEST_F(Probe, ZeroByteAlsoDropsTheStartOfACharacterSplitAcrossReads) {
 }
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-TEST_F(Probe, ReportTooLargeForMemoryEndsWithTheFatalMessageAndMinusOne) {
-  ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+using ProbeDeathTest = test_support::ThreadsafeDeath<Probe>;
+
+TEST_F(ProbeDeathTest, ReportTooLargeForMemoryEndsWithTheFatalMessageAndMinusOne) {
   // 48 MiB of report against 64 MiB of address space left: the report's
   // growth to 64 MiB cannot be had.
   converter("head -c 50331648 /dev/zero | tr '\\000' x >&2");

@@ -5,8 +5,6 @@
 #include "support/death_test.h"
 
 #include <QApplication>
-#include <QFileDialog>
-#include <QMessageBox>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -48,22 +46,19 @@ void send(int signal_number) {
   std::thread([signal_number] { ::kill(::getpid(), signal_number); }).join();
 }
 
-// Sends the signal once `ready` holds, from the event loop.
-void send_when(int signal_number, std::function<bool()> ready) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, signal_number, ready] {
-    if (!ready())
-      return;
-    timer->stop();
-    timer->deleteLater();
+// Sends the signal from the event loop: once a modal widget of the class is
+// up, or, with none, as soon as the loop runs.
+void send_from_loop(int signal_number, const char* modal_class) {
+  if (modal_class == nullptr) {
+    QTimer::singleShot(0, [signal_number] { send(signal_number); });
+    return;
+  }
+  gui_test::when_modal([signal_number, modal_class](QWidget* modal) {
+    if (!modal->inherits(modal_class))
+      return false;
     send(signal_number);
+    return true;
   });
-  timer->start(5);
-}
-
-bool modal_is(const char* class_name) {
-  QWidget* modal = QApplication::activeModalWidget();
-  return modal != nullptr && modal->isVisible() && modal->inherits(class_name);
 }
 
 TEST(Signals, EachClosesEveryBoxDialogAndWindowSoTheMessageLoopEnds) {
@@ -98,9 +93,7 @@ TEST(Signals, EachClosesEveryBoxDialogAndWindowSoTheMessageLoopEnds) {
       ASSERT_TRUE(load_window(window(kOwner, owner_destroyed)));
       ASSERT_TRUE(load_window(window(kOther, other_destroyed)));
       QTimer::singleShot(0, open.open);
-      send_when(signal_number, [&open] {
-        return open.modal_class == nullptr || modal_is(open.modal_class);
-      });
+      send_from_loop(signal_number, open.modal_class);
       // A rescue, should the signal leave something open.
       bool rescued = false;
       QTimer rescue;
@@ -139,7 +132,7 @@ TEST_F(SignalsDeathTest, OneIgnoredAtTheStartStaysIgnored) {
         settle();
         const bool loaded = window_loaded(kOwner);
         // And the others are caught all the same.
-        send_when(SIGTERM, [] { return true; });
+        send_from_loop(SIGTERM, nullptr);
         run_message_loop();
         ::_exit(loaded && !window_loaded(kOwner) ? 0 : 1);
       },

@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +20,7 @@ namespace {
 using namespace rt::gui;
 using gui_test::settle;
 using gui_test::wait_for;
+using gui_test::when_modal;
 using gui_test::widget_of;
 
 constexpr int kOwner = 601;
@@ -52,30 +52,16 @@ bool activate(QWidget* window) {
   return wait_for([window] { return QApplication::activeWindow() == window; });
 }
 
-// Runs `act` from the event loop once a visible modal widget for which
-// `wanted` holds is up; `act` must close it.
-void when_up(std::function<bool(QWidget*)> wanted, std::function<void(QWidget*)> act) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, wanted, act] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || !modal->isVisible() || !wanted(modal))
-      return;
-    timer->stop();
-    timer->deleteLater();
-    act(modal);
-  });
-  timer->start(5);
-}
-
-bool is_box(QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; }
-bool is_owned_window(QWidget* w) { return w == widget_of({kOwned, 0}); }
-
 // The box that comes up next: where it is transient for, then closed.
 unsigned long box_transient_for(const std::function<void()>& show_box) {
   unsigned long seen = 0;
-  when_up(is_box, [&](QWidget* box) {
+  when_modal([&](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    if (box == nullptr)
+      return false;
     seen = transient_for(box->winId());
-    qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+    box->button(QMessageBox::Ok)->click();
+    return true;
   });
   show_box();
   return seen;
@@ -107,12 +93,15 @@ TEST_F(WindowSystem, OwnedWindowAndBoxesStayAboveTheirOwner) {
 
   unsigned long owned_for = 0, box_over_owned_for = 0;
   WId owned_id = 0;
-  when_up(is_owned_window, [&](QWidget* owned) {
+  when_modal([&](QWidget* owned) {
+    if (owned != widget_of({kOwned, 0}))
+      return false;
     owned_id = owned->winId();
     owned_for = transient_for(owned_id);
     if (activate(owned))
       box_over_owned_for = box_transient_for([] { message_box("完成！"); });
     owned->close();
+    return true;
   });
   EXPECT_TRUE(load_window(plain_window(kOwned, "关于"), true, kOwner));
   EXPECT_EQ(owned_for, owner->winId()) << "a modal window loaded with its owner";
