@@ -219,8 +219,9 @@ pid_t spawn(const ChildSpec& launch) {
   std::string program = to_utf8(launch.program);
   if (program.empty())
     return -1;
-  // The program is found before the child changes folder, as Windows does
-  // with a relative program name.
+  // A relative program name is taken from our folder, not the child's, so a
+  // caller names its programs the same way whatever folder the child gets:
+  // it is made absolute before the child changes folder.
   if (!launch.cwd.empty() && program.front() != '/') {
     char here[PATH_MAX];
     if (!::getcwd(here, sizeof here))

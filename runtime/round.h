@@ -3,8 +3,8 @@
 namespace rt {
 
 // Rounds to a number of decimal places, halves away from zero; a hair
-// (1e-12) is added to the magnitude first so that 2.4999999999995 rounds up
-// as the runtime the program was written for does.
+// (1e-12) is added to the magnitude first so that a half that binary
+// arithmetic left just short, like 2.4999999999995, still rounds up.
 double round_places(double value, int places);
 
 // Truncated toward zero into a 32-bit integer, held at its bounds beyond them

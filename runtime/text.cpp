@@ -306,8 +306,9 @@ std::string number_text(double value) {
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 13);
   std::string text(buffer, result.ptr);
-  // The C library that the system was made with prints at least three
-  // exponent digits; the output names and time texts depend on it.
+  // Exponents get at least three digits (1e-005, 1e+013): output names and
+  // time texts are built from these texts, so their form must not change
+  // with the C library.
   const std::size_t e = text.find('e');
   if (e != std::string::npos) {
     const std::size_t digits = e + 2; // after the exponent's sign

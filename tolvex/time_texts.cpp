@@ -13,8 +13,9 @@ constexpr double kTolerance = 0.0000001;
 
 bool at_most(double v, double bound) { return v - bound <= kTolerance; }
 
-// Truncation into a 32-bit integer. Values that do not fit come out as the
-// processor's integer indefinite value, as a plain x86 conversion gives.
+// Truncation into a 32-bit integer. A value that does not fit, or is not a
+// number, comes out as the 32-bit minimum, which the field rules show as
+// "00": a fixed result instead of an undefined conversion.
 double whole_part(double v) {
   if (!(std::fabs(v) < 2147483648.0))
     return std::numeric_limits<std::int32_t>::min();
@@ -32,7 +33,9 @@ std::string whole_field(double value) {
 std::string seconds_field(double s) {
   if (at_most(s, 0))
     return "00";
-  if (s < 10)  // a plain comparison, unlike the other field rules
+  // Seconds carry fractions: every value below ten, 9.5 included, gets the
+  // leading zero, so no tolerance here.
+  if (s < 10)
     return "0" + rt::number_text(s);
   return rt::number_text(s);
 }

@@ -69,9 +69,9 @@ void set_font(QWidget* w, const ControlTemplate& tpl) {
   w->setFont(font);
 }
 
-// The colours go into every colour group, so a disabled control keeps them
-// as the platform's controls do; an edit box leaves the disabled group to the
-// style, whose greyed text and background tell the user it takes no input.
+// The colours go into every colour group, so a disabled control still shows
+// the colours its template gives it; an edit box leaves the disabled group to
+// the style, whose greyed text and background tell the user it takes no input.
 void set_colours(QWidget* w, const ControlTemplate& tpl, QPalette::ColorRole text_role,
                  QPalette::ColorRole back_role) {
   QPalette palette = w->palette();
@@ -182,8 +182,8 @@ public:
       View::apply(index, slot);
       return;
     }
-    // The platform's edit controls report a change made by the program as
-    // they report typing.
+    // A text the program writes is reported as typing is, so the change
+    // handler sees every change to the box's text, whoever made it.
     if (slot.text == shown_)
       return;
     show(slot.text);
@@ -392,8 +392,8 @@ public:
   RadioView(Control control, const ControlTemplate& tpl, const Slot& slot, QWidget* parent,
             QObject* owner)
       : View(control, owner), radio_(new QRadioButton(parent)) {
-    // Radios that share a parent widget are one exclusive group in Qt, as
-    // radios that share a parent control are in the system.
+    // Radios that share a parent control are one exclusive group: checking
+    // one clears the others. Qt's radios among sibling widgets do that alone.
     radio_->setText(qt_text(slot.text));
     set_colours(radio_, tpl, QPalette::WindowText, QPalette::Window);
     QPalette palette = radio_->palette();

@@ -98,8 +98,8 @@ QStringList name_filters(std::string_view filter) {
     QStringList patterns;
     for (std::string_view pattern : split(parts[i + 1], ';')) {
       QString qt_pattern = qt_text(trim(pattern));
-      // "*.*" matches every file on the platform the program comes from,
-      // names without a dot included.
+      // "*.*" stands for every file, names without a dot included; to Qt it
+      // would ask for a dot, so it becomes "*".
       if (qt_pattern == QStringLiteral("*.*"))
         qt_pattern = QStringLiteral("*");
       if (!qt_pattern.isEmpty() && !patterns.contains(qt_pattern))

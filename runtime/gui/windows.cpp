@@ -158,7 +158,8 @@ void destroy_record(WindowRecord* record) {
   if (record->destroying)
     return;
   record->destroying = true;
-  // Owned windows go before their owner, as the platform's do.
+  // Owned windows go before their owner, so that none outlives the window it
+  // belongs to.
   std::vector<WindowRecord*> owned;
   for (auto& [id, other] : registry())
     if (other->owner == record->id)
