@@ -194,7 +194,7 @@ QPoint centre_of_screen(int width, int height) {
   return screen->availableGeometry().center() - QPoint(width / 2, height / 2);
 }
 
-bool load(const WindowTemplate& tpl, bool modal, int owner_window) {
+bool load_from_template(const WindowTemplate& tpl, bool modal, int owner_window) {
   if (QApplication::instance() == nullptr)
     return false;
   if (WindowRecord* loaded = record_of(tpl.id)) {
@@ -382,7 +382,7 @@ using namespace detail;
 
 bool load_window(const WindowTemplate& tpl, bool modal, int owner_window) {
   bool made = false;
-  run_on_ui([&] { made = load(tpl, modal, owner_window); });
+  run_on_ui([&] { made = load_from_template(tpl, modal, owner_window); });
   return made;
 }
 
