@@ -73,7 +73,6 @@ using TextHandler = void (*)(const std::string& text);
 
 struct ControlTemplate {
   int id = 0;
-  const char* name = "";       // the name the template gives it
   Kind kind = Kind::label;
   int left = 0, top = 0, width = 0, height = 0;
   int parent = 0;              // identifier of the shape box it sits in; 0: the window
@@ -107,7 +106,7 @@ struct ControlTemplate {
   std::vector<Picture> pictures{};
 
   // Drop target: what it accepts.
-  bool accepts_text = false, accepts_html = false, accepts_links = false, accepts_files = false;
+  bool accepts_files = false;
 
   // Bound events.
   Handler on_click = nullptr;                 // buttons, radios
@@ -117,7 +116,6 @@ struct ControlTemplate {
 
 struct WindowTemplate {
   int id = 0;
-  const char* name = "";
   const char* title = "";
   int left = 0, top = 0;
   int width = 0, height = 0;   // client area
