@@ -23,6 +23,8 @@ int start_routine(int& argc, char** argv) {
   // Ended by a signal, the program still ends its children and runs its
   // exit routine.
   rt::gui::close_windows_on_signals();
+  // A player that plays to its end is nobody's to wait for.
+  rt::reap_children_as_they_end();
   init_globals();
   rt::gui::register_exit_routine(exit_routine);
   if (!rt::gui::load_window(main_window_template()))
@@ -69,13 +71,17 @@ void on_main_window_created() {
 }
 
 void on_main_window_destroyed() {
+  // Every one of them, not one of each name: PLAY pressed during a probe, or
+  // a plan asked for meanwhile, nests one wait in another, and each waits on
+  // a converter of its own; the program can end only once all of them have.
   // Only programs this process started itself: an unrelated program that
   // happens to carry one of these names is left alone. The library starts
   // its probes' converters through its own copy of the runtime, which this
   // one does not know; they are found as our children started from our
-  // folder, so that a probe that never ends does not keep the program alive.
-  for (const std::string* name : {&g_converter_copy_name, &g_converter_encode_name, &g_player_name})
-    if (!rt::end_started_process_by_name(*name))
-      rt::end_child_started_as(rt::program_folder() + "/" + *name);
+  // folder.
+  for (const std::string* name : {&g_converter_copy_name, &g_converter_encode_name, &g_player_name}) {
+    rt::end_every_started_process_by_name(*name);
+    rt::end_children_started_as(rt::program_folder() + "/" + *name);
+  }
   rt::gui::destroy_window(kMainWindow);
 }

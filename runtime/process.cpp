@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 extern char** environ;
@@ -333,14 +335,18 @@ private:
 // set and restore it across each other.
 std::mutex nonblocking_flag_mutex;
 
-// Any starter when `starter` is 0.
-bool end_by_name(std::string_view name, unsigned long long starter) {
+// Ends at most `limit` children of the name, of any starter when `starter`
+// is 0; how many it ended.
+int end_by_name(std::string_view name, unsigned long long starter, int limit) {
   if (name.empty())
-    return false;
+    return 0;
   Registry& reg = registry();
   std::lock_guard lock(reg.mutex);
   reap_finished(reg.entries);
+  int ended = 0;
   for (const Entry& entry : reg.entries) {
+    if (ended == limit)
+      break;
     if (!same_name(entry.name, name) || (starter != 0 && entry.starter != starter))
       continue;
     ChildState& state = *entry.state;
@@ -351,10 +357,63 @@ bool end_by_name(std::string_view name, unsigned long long starter) {
       continue;
     if (::kill(state.pid, SIGKILL) == 0) {
       state.kill_sent = true;
-      return true;
+      ++ended;
     }
   }
-  return false;
+  return ended;
+}
+
+// The children the reaper watches, once it runs. Its own list, never
+// destroyed: the reaper runs to the process's end, past the registry's life.
+struct Reaper {
+  std::mutex mutex;
+  std::vector<std::shared_ptr<ChildState>> watched;
+  int wake = -1;  // written to when a child is added
+};
+
+std::atomic<Reaper*> reaper{nullptr};
+
+void watch(const std::shared_ptr<ChildState>& state) {
+  Reaper* r = reaper.load(std::memory_order_acquire);
+  if (r == nullptr)
+    return;
+  {
+    std::lock_guard lock(r->mutex);
+    r->watched.push_back(state);
+  }
+  const char byte = 0;
+  // A full pipe already holds a wake-up.
+  (void)!::write(r->wake, &byte, 1);
+}
+
+[[noreturn]] void reap_as_they_end(Reaper& r, int wake) {
+  for (;;) {
+    // Copies held under the poll: a pidfd must not be closed, and its number
+    // given to another file, while it is watched.
+    std::vector<std::shared_ptr<ChildState>> watched;
+    {
+      std::lock_guard lock(r.mutex);
+      std::erase_if(r.watched, [](const std::shared_ptr<ChildState>& state) {
+        std::lock_guard state_lock(state->mutex);
+        return reap(*state);
+      });
+      watched = r.watched;
+    }
+    std::vector<pollfd> fds{{wake, POLLIN, 0}};
+    bool unwatchable = false;
+    for (const std::shared_ptr<ChildState>& state : watched) {
+      if (state->end.valid())
+        fds.push_back({state->end.get(), POLLIN, 0});
+      else
+        unwatchable = true;
+    }
+    // A child without a pidfd is looked at again every second instead.
+    if (::poll(fds.data(), fds.size(), unwatchable ? 1000 : -1) > 0 && (fds[0].revents & POLLIN)) {
+      char bytes[64];
+      while (::read(wake, bytes, sizeof bytes) > 0) {
+      }
+    }
+  }
 }
 
 } // namespace
@@ -372,8 +431,11 @@ Child Child::start(const ChildSpec& launch) {
   child.state_ = std::make_shared<ChildState>();
   child.state_->pid = pid;
   child.state_->end = open_pidfd(pid);
-  std::lock_guard lock(reg.mutex);
-  reg.entries.push_back({file_name(launch.program), child.state_, thread_number()});
+  {
+    std::lock_guard lock(reg.mutex);
+    reg.entries.push_back({file_name(launch.program), child.state_, thread_number()});
+  }
+  watch(child.state_);
   return child;
 }
 
@@ -431,7 +493,30 @@ bool Child::terminate() const {
 
 int Child::end_fd() const { return state_ ? state_->end.get() : -1; }
 
-bool end_started_process_by_name(std::string_view name) { return end_by_name(name, 0); }
+bool end_started_process_by_name(std::string_view name) { return end_by_name(name, 0, 1) == 1; }
+
+int end_every_started_process_by_name(std::string_view name) { return end_by_name(name, 0, INT_MAX); }
+
+void reap_children_as_they_end() {
+  static std::once_flag started;
+  std::call_once(started, [] {
+    int ends[2];
+    // Close-on-exec: no child gets the pipe.
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
+      return;
+    auto* r = new Reaper;
+    r->wake = ends[1];
+    try {
+      std::thread(reap_as_they_end, std::ref(*r), ends[0]).detach();
+    } catch (const std::system_error&) {
+      ::close(ends[0]);
+      ::close(ends[1]);
+      delete r;
+      return;
+    }
+    reaper.store(r, std::memory_order_release);
+  });
+}
 
 namespace {
 
@@ -469,19 +554,16 @@ std::string started_as(pid_t pid) {
 
 } // namespace
 
-bool end_child_started_as(std::string_view program_path) {
+int end_children_started_as(std::string_view program_path) {
   const std::string wanted = to_utf8(program_path);
   if (wanted.empty())
-    return false;
+    return 0;
   DIR* proc = ::opendir("/proc");
   if (proc == nullptr)
-    return false;
-  bool ended = false;
+    return 0;
+  int ended = 0;
   const pid_t self = ::getpid();
-  while (!ended) {
-    const dirent* entry = ::readdir(proc);
-    if (entry == nullptr)
-      break;
+  while (const dirent* entry = ::readdir(proc)) {
     char* end = nullptr;
     const long pid = std::strtol(entry->d_name, &end, 10);
     if (pid <= 0 || *end != '\0')
@@ -497,7 +579,8 @@ bool end_child_started_as(std::string_view program_path) {
     if (!handle.valid() || !parent_and_state(static_cast<pid_t>(pid), parent, state) || parent != self)
       continue;
 #ifdef SYS_pidfd_send_signal
-    ended = ::syscall(SYS_pidfd_send_signal, handle.get(), SIGKILL, nullptr, 0) == 0;
+    if (::syscall(SYS_pidfd_send_signal, handle.get(), SIGKILL, nullptr, 0) == 0)
+      ++ended;
 #endif
   }
   ::closedir(proc);
@@ -505,7 +588,7 @@ bool end_child_started_as(std::string_view program_path) {
 }
 
 bool end_started_process_by_name_of_this_thread(std::string_view name) {
-  return end_by_name(name, thread_number());
+  return end_by_name(name, thread_number(), 1) == 1;
 }
 
 std::size_t bytes_waiting(int fd) {

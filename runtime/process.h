@@ -95,11 +95,20 @@ bool end_started_process_by_name(std::string_view name);
 // The same among the children that the calling thread started only, so that
 // work running on one thread never ends a child that another thread waits for.
 bool end_started_process_by_name_of_this_thread(std::string_view name);
-// Ends one still-running direct child of this process that was started from
-// exactly this program path, whichever copy of this layer started it (the
-// library carries one of its own, with children this copy does not know);
-// false when there is none.
-bool end_child_started_as(std::string_view program_path);
+// Ends every still-running child that this process started from a program
+// file with this name; how many it ended.
+int end_every_started_process_by_name(std::string_view name);
+// Ends every still-running direct child of this process that was started
+// from exactly this program path, whichever copy of this layer started it
+// (the library carries one of its own, with children this copy does not
+// know); how many it ended.
+int end_children_started_as(std::string_view program_path);
+
+// From now on each child that this copy of the layer starts is reaped the
+// moment it ends, by a thread of its own, so that one nobody waits for (a
+// player that played to its end) never stays a zombie. Its exit code stays
+// readable through Child. Idempotent.
+void reap_children_as_they_end();
 
 // Reads a child's output pipe until the child has ended and what it wrote
 // before its end has been read; a process it left behind, holding the pipe

@@ -19,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -42,10 +41,6 @@ rt::Child start_child(const std::string& program) {
   rt::Child child = rt::Child::start({.program = program, .args = {"30"}, .cwd = {}, .io = {}});
   EXPECT_TRUE(child.valid()) << program;
   return child;
-}
-
-int count_running(const std::vector<rt::Child>& children) {
-  return static_cast<int>(std::count_if(children.begin(), children.end(), [](const rt::Child& c) { return c.running(); }));
 }
 
 } // namespace
@@ -76,31 +71,25 @@ TEST(StartRoutineTest, RunsUntilTheMainWindowIsClosedAndTheEndReleasesTheGlobals
   settle();
 }
 
-// One of each name goes, and only a program this process started itself.
-TEST_F(MainWindowTest, ClosingEndsOneStartedProcessOfEachExternalProgram) {
+// Every one of each name goes, however many nested waits started them, and
+// only a program this process started itself.
+TEST_F(MainWindowTest, ClosingEndsEveryStartedProcessOfEachExternalProgram) {
   TempDir dir;
   const std::string copy = stand_in(dir, "vornex.exe");
   const std::string encode = stand_in(dir, "talvik.exe");
   const std::string player = stand_in(dir, "quillan.exe");
   const Stranger unrelated(copy);
   ASSERT_TRUE(unrelated.started());
-  std::vector<rt::Child> copies = {start_child(copy), start_child(copy)};
-  rt::Child encoder = start_child(encode);
-  rt::Child preview = start_child(player);
+  const std::vector<rt::Child> children = {start_child(copy), start_child(copy), start_child(copy),
+                                           start_child(encode), start_child(encode), start_child(player)};
 
   window->close();
   settle();
   EXPECT_FALSE(rt::gui::window_loaded(kMainWindow));
 
-  EXPECT_TRUE(encoder.wait_for_end(3000));
-  EXPECT_TRUE(preview.wait_for_end(3000));
-  for (int waited = 0; count_running(copies) > 1 && waited < 3000; waited += 10)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_EQ(count_running(copies), 1);
+  for (const rt::Child& child : children)
+    EXPECT_TRUE(child.wait_for_end(3000)) << child.pid();
   EXPECT_TRUE(unrelated.running()) << "a process started elsewhere was ended";
-
-  for (const rt::Child& child : copies)
-    child.terminate();
 }
 
 TEST_F(MainWindowTest, PropertiesWrittenFromAnotherThreadReachTheWidgets) {

@@ -418,7 +418,7 @@ TEST(EndStartedProcessByNameTest, EndsOneOfOursAtATimeAndNeverAStranger) {
 
 // Children that another copy of this layer started are still this process's
 // own; only the program path they were started from tells them apart.
-TEST(EndChildStartedAsTest, EndsADirectChildOfThatPathOnly) {
+TEST(EndChildrenStartedAsTest, EndsDirectChildrenOfThatPathOnly) {
   TempDir dir;
   TempDir other;
   const std::string program = sleeper(dir, "转换器.exe");
@@ -427,21 +427,41 @@ TEST(EndChildStartedAsTest, EndsADirectChildOfThatPathOnly) {
   // Started without this layer, as the library's own copy would.
   const test_support::Stranger elsewhere(disk(same_name_elsewhere));
   const test_support::Stranger ours(disk(program));
+  const test_support::Stranger ours_too(disk(program));
   ASSERT_TRUE(elsewhere.started());
   ASSERT_TRUE(ours.started());
+  ASSERT_TRUE(ours_too.started());
   // Not a direct child: a grandchild started by a shell.
   Children children;
   const rt::Child shell = children.add(rt::Child::start(
       {"/bin/sh", {"-c", "'" + program + "' 30 & wait"}, "", {}}));
   ASSERT_TRUE(shell.valid());
 
-  EXPECT_TRUE(rt::end_child_started_as(program));
-  for (int i = 0; i < 100 && ours.running(); ++i)
+  EXPECT_EQ(rt::end_children_started_as(program), 2);
+  for (int i = 0; i < 100 && (ours.running() || ours_too.running()); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_FALSE(ours.running());
+  EXPECT_FALSE(ours_too.running());
   EXPECT_TRUE(elsewhere.running()) << "a child of the same name from another folder was ended";
-  EXPECT_FALSE(rt::end_child_started_as(program)) << "a grandchild was ended, or the ended child counted twice";
+  EXPECT_EQ(rt::end_children_started_as(program), 0) << "a grandchild was ended, or the ended child counted twice";
   EXPECT_TRUE(shell.running());
+}
+
+TEST(EndStartedProcessByNameTest, EveryEndsAllOfOursAndNeverAStranger) {
+  TempDir dir;
+  const std::string program = sleeper(dir, "转换器.exe");
+  const test_support::Stranger stranger(disk(program));
+  ASSERT_TRUE(stranger.started());
+  Children children;
+  std::vector<rt::Child> ours;
+  for (int i = 0; i < 3; ++i)
+    ours.push_back(children.add(rt::Child::start({program, {"30"}, "", {}})));
+
+  EXPECT_EQ(rt::end_every_started_process_by_name("转换器.EXE"), 3);
+  for (const rt::Child& child : ours)
+    EXPECT_TRUE(child.wait_for_end(10000));
+  EXPECT_EQ(rt::end_every_started_process_by_name("转换器.exe"), 0);
+  EXPECT_TRUE(stranger.running()) << "a process we did not start was ended";
 }
 
 TEST(EndStartedProcessByNameTest, NameMatchesWithoutRegardToAsciiCaseOnly) {
@@ -522,6 +542,27 @@ TEST(ChildTest, DroppedChildrenAreReapedByLaterStarts) {
     SCOPED_TRACE(pid);
     EXPECT_FALSE(is_our_zombie(pid));
   }
+}
+
+// Held but never asked, a child that ends is reaped all the same, and what
+// it ended with can still be read.
+TEST(ChildTest, ReapedTheMomentItEndsOnceTurnedOn) {
+  rt::reap_children_as_they_end();
+  TempDir dir;
+  const std::string quick = script(dir, "quick.sh", "exit 3");
+  const std::string slow = script(dir, "slow.sh", "sleep 0.3; exit 4");
+  const rt::Child first = rt::Child::start({quick, {}, "", {}});
+  const rt::Child second = rt::Child::start({slow, {}, "", {}});
+  ASSERT_TRUE(first.valid());
+  ASSERT_TRUE(second.valid());
+  for (const pid_t pid : {first.pid(), second.pid()}) {
+    SCOPED_TRACE(pid);
+    for (int tries = 0; tries < 1000 && process_state(pid) != 0; ++tries)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(process_state(pid), 0) << "still there, or a zombie";
+  }
+  EXPECT_EQ(first.exit_code(), 3);
+  EXPECT_EQ(second.exit_code(), 4);
 }
 
 TEST(ChildTest, SeveralThreadsStartAndWaitAtOnce) {
