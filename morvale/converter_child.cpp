@@ -34,6 +34,34 @@ int read_to_end(const rt::Child& converter, rt::Pipe pipe, const ChunkHandler& o
   return converter.valid() ? converter.exit_code() : -1;
 }
 
+// What the converter says, at the start of a line, when it could not finish
+// writing its output. It exits with 0 after these (a full disk under a
+// Matroska output, say), so its exit code alone would pass a damaged piece.
+constexpr std::string_view kWriteErrors[] = {"Error writing trailer of ", "Error closing file "};
+
+// Looks for those lines in the converter's report however its reads split
+// them. Only at a line start: the report also echoes the file names, which
+// may hold anything.
+class WriteErrorWatch {
+public:
+  void feed(std::string_view chunk) {
+    if (seen_)
+      return;
+    const std::string text = tail_ + std::string(chunk);
+    for (std::string_view marker : kWriteErrors)
+      for (const char line_start : {'\n', '\r'})
+        if (text.find(line_start + std::string(marker)) != std::string::npos)
+          seen_ = true;
+    tail_ = text.substr(text.size() - std::min(text.size(), kLongest));
+  }
+  bool seen() const { return seen_; }
+
+private:
+  static constexpr std::size_t kLongest = std::string_view("Error writing trailer of ").size();
+  std::string tail_ = "\n";  // the report's start is a line start too
+  bool seen_ = false;
+};
+
 // A run writing an output; created when nothing was under its name before.
 struct Writing {
   rt::Child converter;
@@ -96,7 +124,14 @@ int run_converter_writing(const ConverterCommand& command, std::string_view outp
     const bool taken = rt::path_exists(output_path);
     run = w.runs.insert(w.runs.end(), Writing{start_converter(command, pipe), std::string(output_path), !taken});
   }
-  const int code = read_to_end(run->converter, std::move(pipe), on_chunk);
+  WriteErrorWatch write_error;
+  int code = read_to_end(run->converter, std::move(pipe), [&](std::string_view chunk) {
+    write_error.feed(chunk);
+    if (on_chunk)
+      on_chunk(chunk);
+  });
+  if (code == 0 && write_error.seen())
+    code = 1;
   std::lock_guard hold(w.lock);
   if (code != 0 && run->created)
     remove_output(run->path);

@@ -35,11 +35,13 @@ int run_converter_child(const ConverterCommand& command, const ChunkHandler& on_
 
 // The same run for a command that writes one output file. A run into a name
 // that another run is writing waits for that run's end before it starts.
-// When nothing was at output_path before the run and the run ends with any
-// exit code but 0, whatever it left under that name is removed: a
-// half-written piece must never pass for a finished one. A file that was
-// there before is never touched. After end_converter_writes no run starts;
-// it returns -1.
+// A run fails when it ends with any exit code but 0, and also when the
+// converter reports that it could not finish writing its output ("Error
+// writing trailer of ...", "Error closing file ...") though it exits with 0;
+// such a run gives 1. When nothing was at output_path before a failed run,
+// whatever it left under that name is removed: a half-written piece must
+// never pass for a finished one. A file that was there before is never
+// touched. After end_converter_writes no run starts; it returns -1.
 int run_converter_writing(const ConverterCommand& command, std::string_view output_path,
                           const ChunkHandler& on_chunk);
 

@@ -14,6 +14,7 @@ std::optional<int> progress_position(std::string_view chunk, double total);
 // Runs the command, which writes output_path, on the calling job thread until
 // its output ends; each chunk is judged by itself, never joined with the
 // next. The bar stands at 0 afterwards. What a failed run left under a name
-// that was free before is gone (run_converter_writing). The exit code, -1
-// when the converter did not start.
+// that was free before is gone (run_converter_writing). The exit code, 1
+// when the converter reported that it could not finish its output, -1 when
+// it did not start.
 int converter_run(const ConverterCommand& command, double total, std::string_view output_path);

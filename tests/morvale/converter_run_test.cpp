@@ -102,8 +102,9 @@ TEST_F(ConverterRunTest, TheBarFollowsEachChunkAndStandsAtZeroAfterTheRun) {
   EXPECT_EQ(bar(), 0);
 }
 
-// A run that ends other than with exit code 0 leaves nothing under a name
-// that was free before it; a file that was there before is never touched.
+// A run that ends other than with exit code 0, or whose converter says it
+// could not finish its output, leaves nothing under a name that was free
+// before it; a file that was there before is never touched.
 TEST_F(ConverterRunTest, WhatAFailedRunLeftUnderAFreeNameIsRemoved) {
   struct Case {
     const char* what;
@@ -123,6 +124,23 @@ TEST_F(ConverterRunTest, WhatAFailedRunLeftUnderAFreeNameIsRemoved) {
       {"a file there before, even when the run writes into it", "printf more >> \"$1\"; exit 1", "earlier", 1,
        "earliermore"},
       {"a folder under the name is never removed", "mkdir \"$1\"; exit 1", std::nullopt, 1, std::nullopt, true},
+      // What the converter prints when a full disk stops its output, though
+      // it exits with 0 after it.
+      {"the trailer could not be written, exit 0",
+       "printf half > \"$1\"; printf 'time=00:00:05.00 bitrate= 1k\\rError writing trailer of %s: No space left on "
+       "device\\n' \"$1\" >&2",
+       std::nullopt, 1, std::nullopt},
+      {"the file could not be closed, exit 0",
+       "printf half > \"$1\"; printf 'Error closing file %s: No space left on device\\n' \"$1\" >&2", std::nullopt, 1,
+       std::nullopt},
+      {"the report split across two reads",
+       "printf half > \"$1\"; printf '\\nError writing tr' >&2; sleep 0.2; printf 'ailer of x: I/O error\\n' >&2",
+       std::nullopt, 1, std::nullopt},
+      {"the words inside an echoed file name are no report",
+       "printf whole > \"$1\"; printf \"Output #0, matroska, to '/a/Error closing file b.mkv':\\n\" >&2",
+       std::nullopt, 0, "whole"},
+      {"a write error into a file there before leaves it", "printf more >> \"$1\"; echo 'Error closing file x' >&2",
+       "earlier", 1, "earliermore"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
