@@ -24,6 +24,8 @@ std::string program_name(const std::string& name) {
 }
 
 std::atomic<double> g_duration{0.0};
+std::string g_duration_path;
+std::string g_facts_path;
 
 std::string g_position_text;
 std::mutex g_position_text_lock;

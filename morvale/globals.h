@@ -43,6 +43,11 @@ std::string program_name(const std::string& name);
 
 // Seconds of the loaded file; 0 until a file is played.
 extern std::atomic<double> g_duration;
+// The paths that g_duration and the facts text in 编辑框6 were taken from;
+// empty until one was. A cut or a plan for another path takes that file's
+// own. User-interface thread only.
+extern std::string g_duration_path;
+extern std::string g_facts_path;
 
 // Clock time text of the playback position; empty until the player reports.
 extern std::string g_position_text;

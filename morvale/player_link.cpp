@@ -2,7 +2,7 @@
 
 #include "common/text_between.h"
 #include "morvale/globals.h"
-#include "morvale/media_probe.h"
+#include "morvale/loaded_file.h"
 #include "morvale/selection_marks.h"
 #include "morvale/tolvex_binding.h"
 #include "morvale/windows.h"
@@ -69,14 +69,13 @@ void play_file() {
                       player_pipe_end(g_player_out_write)};
   const PlayerCommand command = player_command(get_text(编辑框1, prop::content), rt::gui::window_handle(图片框1));
   g_player_process = rt::Child::start({.program = command.program, .args = command.args, .cwd = {}, .io = g_player_startup});
-  set_text(编辑框6, prop::content, media_facts_probe(get_text(编辑框1, prop::content)));
+  take_facts_of(get_text(编辑框1, prop::content));
   // Closed while the converter ran: the window's end has ended it, and no
   // second one may start for a window that is gone, or the program would
   // wait on it before it can end.
   if (!rt::gui::window_loaded(kMainWindow))
     return;
-  g_duration = duration_probe(get_text(编辑框1, prop::content));
-  set_text(标签_进行时间, prop::content, mirelo(g_duration));
+  take_duration_of(get_text(编辑框1, prop::content));
   reset_selection();
 }
 

@@ -1,6 +1,7 @@
 #include "morvale/segment_plan.h"
 
 #include "common/text_between.h"
+#include "morvale/converter_child.h"
 #include "morvale/globals.h"
 #include "morvale/tolvex_binding.h"
 #include "morvale/windows.h"
@@ -28,8 +29,14 @@ void segment_plan() {
     return;
   if (segment_count() - 2 < -0.0000001)
     return;
-  if (std::fabs(g_duration) <= 0.0000001)
-    g_duration = texe_S(rt::trim(time_seu(get_text(编辑框1, prop::content), rt::program_folder())));
+  // A duration taken from another file is not this one's.
+  const std::string path = get_text(编辑框1, prop::content);
+  if (std::fabs(g_duration) <= 0.0000001 || g_duration_path != path) {
+    // The library gets a relative path as every converter run does, so
+    // that "x:y.mp3" stays a file rather than a protocol.
+    g_duration = texe_S(rt::trim(time_seu(file_argument(path), rt::program_folder())));
+    g_duration_path = path;
+  }
 
   const double length = g_duration / segment_count();
   const std::string segment_text = mirelo(g_duration / segment_count());

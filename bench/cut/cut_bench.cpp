@@ -66,7 +66,7 @@ double clip_job_seconds() {
   std::atomic<bool> done{false};
   const auto t0 = Clock::now();
   std::thread job([&] {
-    clip_job();
+    clip_job(clip_inputs(rt::gui::get_text(编辑框1, rt::gui::prop::content)));
     done = true;
   });
   double shown = -1;

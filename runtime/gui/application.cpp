@@ -174,11 +174,11 @@ void run_exit_routines() {
     routine();
 }
 
-std::thread::id start_thread(Handler routine) {
-  if (routine == nullptr)
+std::thread::id start_thread(std::function<void()> routine) {
+  if (!routine)
     return {};
   try {
-    std::thread thread(routine);
+    std::thread thread(std::move(routine));
     const std::thread::id id = thread.get_id();
     thread.detach();
     return id;

@@ -7,6 +7,7 @@
 // behind it never show through.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -176,11 +177,13 @@ void set_text(Control control, int index, std::string_view text);
 
 // Starts the routine on a new thread and returns at once with the new
 // thread's id, which names no thread when none could be made.
-std::thread::id start_thread(Handler routine);
+std::thread::id start_thread(std::function<void()> routine);
 
 // OK box. On the user-interface thread it is task-modal and stays above the
-// active window of the program, if one is; from another thread
-// the windows stay usable and the calling thread waits until it is closed.
+// active window of the program, if one is. From another thread the windows
+// stay usable and the calling thread waits until it is closed; the box has
+// no owner but is kept above the program's first window, so that a click on
+// that window does not hide it.
 inline constexpr const char* default_caption = "信息：";
 void message_box(std::string_view text, std::string_view caption = default_caption);
 

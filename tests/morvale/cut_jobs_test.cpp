@@ -68,7 +68,7 @@ TEST_F(CutJobTest, FourEqualSegmentsOfAVideo) {
   set_text(编辑框_分, prop::content, "4");
   set_text(标签4, prop::content, "每段：00:00:15");
 
-  expect_box(run_job(segment_job), kSegmentDone, kSegmentCaption);
+  expect_box(run_job(segment_job_on_controls), kSegmentDone, kSegmentCaption);
   const std::vector<std::string> expected = {
       "trip（00h00m00s-00h00m15s）_1.mkv", "trip（00h00m15s-00h00m30s）_2.mkv",
       "trip（00h00m30s-00h00m45s）_3.mkv", "trip（00h00m45s-00h01m00s）_4.mkv"};
@@ -85,7 +85,7 @@ TEST_F(CutJobTest, ClipBetweenTheTimeBoxes) {
   load("trip.mkv", 20);
   clip("00:00:05", "00:00:12.5");
 
-  expect_box(run_job(clip_job), kClipDone, kClipCaption);
+  expect_box(run_job(clip_job_on_controls), kClipDone, kClipCaption);
   const std::string name = "trip（00h00m05s-00h00m12.5s）.mkv";
   EXPECT_EQ(names_in(out()), std::set<std::string>{name});
   EXPECT_NEAR(probed_seconds(path_of(name)), 7.5, 0.1);
@@ -121,9 +121,9 @@ TEST_F(CutJobTest, AStreamCopyThatCannotBeWrittenIsReEncoded) {
     set_text(编辑框_分, prop::content, "2");
     clip("00:00:02", "00:00:08");
     if (c.segments)
-      expect_box(run_job(segment_job), kSegmentDone, kSegmentCaption);
+      expect_box(run_job(segment_job_on_controls), kSegmentDone, kSegmentCaption);
     else
-      expect_box(run_job(clip_job), kClipDone, kClipCaption);
+      expect_box(run_job(clip_job_on_controls), kClipDone, kClipCaption);
     EXPECT_EQ(names_in(out()), std::set<std::string>(c.written.begin(), c.written.end()));
     for (const std::string& name : c.written)
       EXPECT_NEAR(probed_seconds(path_of(name)), c.seconds, 0.6) << name;
@@ -138,9 +138,9 @@ TEST_F(CutJobTest, AnUnreadableSourceEndsWithTheMissingPiecesNamed) {
   set_text(编辑框6, prop::content, "视频文件\r\n");
   g_duration = 10;
   clip("00:00:01", "00:00:04");
-  expect_box(run_job(clip_job), missing(folder_text(), {"broken（00h00m01s-00h00m04s）.mp4"}), kClipCaption);
+  expect_box(run_job(clip_job_on_controls), missing(folder_text(), {"broken（00h00m01s-00h00m04s）.mp4"}), kClipCaption);
   set_text(编辑框_分, prop::content, "2");
-  expect_box(run_job(segment_job),
+  expect_box(run_job(segment_job_on_controls),
              missing(folder_text(), {"broken（00h00m00s-00h00m05s）_1.mp4", "broken（00h00m05s-00h00m10s）_2.mp4"}),
              kSegmentCaption);
   EXPECT_TRUE(names_in(out()).empty());
@@ -154,7 +154,7 @@ TEST_F(CutJobTest, AnExistingOutputIsLeftAsItWas) {
   clip("00:00:01", "00:00:03");
   const fs::path existing = path_of("trip（00h00m01s-00h00m03s）.mkv");
   write_file(existing, "earlier bytes");
-  expect_box(run_job(clip_job), kClipDone, kClipCaption);
+  expect_box(run_job(clip_job_on_controls), kClipDone, kClipCaption);
   EXPECT_EQ(bytes_of(existing), "earlier bytes");
   EXPECT_EQ(names_in(out()).size(), 1u);
 }
@@ -169,14 +169,15 @@ TEST_F(CutJobTest, ARelativeFolderBeginningWithADashIsAFolder) {
   const fs::path under_program = fs::path(rt::to_utf8(rt::program_folder())) / folder;
   fs::create_directory(under_program);
   set_text(编辑框5, prop::content, folder + "/");
-  expect_box(run_job(clip_job), kClipDone, kClipCaption);
+  expect_box(run_job(clip_job_on_controls), kClipDone, kClipCaption);
   EXPECT_NEAR(probed_seconds(under_program / rt::to_utf8("trip（00h00m01s-00h00m03s）.mkv")), 2.0, 0.6);
   fs::remove_all(under_program);
 }
 
 // Stand-in converters log each run as "copy|encode -ss -t output-name" and
 // write their output, or half of it with exit code 1 where the case fails
-// that start.
+// that start ("30"), or half of it with ffmpeg's report of a trailer it could
+// not write and exit code 0 ("t30").
 class PassesTest : public CutJobTest {
 protected:
   // An empty output folder, fresh converters and the source a.mkv of the
@@ -214,7 +215,11 @@ private:
   std::string body(const std::string& what, const std::string& fails) const {
     return "for a; do out=$a; done\n"
            "echo \"" + what + " $2 $6 ${out##*/}\" >> '" + log().string() + "'\n"
-           "case ' " + fails + " ' in *\" $2 \"*) printf half > \"$out\"; exit 1;; esac\n"
+           "case ' " + fails + " ' in\n"
+           "  *\" t$2 \"*) printf half > \"$out\"; echo \"Error writing trailer of $out: No space left on device\" >&2;"
+           " exit 0;;\n"
+           "  *\" $2 \"*) printf half > \"$out\"; exit 1;;\n"
+           "esac\n"
            "printf whole > \"$out\"";
   }
 };
@@ -243,6 +248,10 @@ TEST_F(PassesTest, SegmentPasses) {
        {"copy 0 30 a（00h00m00s-00h00m30s）_1.mkv", "copy 30 30 a（00h00m30s-00h01m00s）_2.mkv",
         "encode 0 30 a（00h00m00s-00h00m30s）_1.mp4", "encode 30 30 a（00h00m30s-00h01m00s）_2.mp4"},
        {"a（00h00m30s-00h01m00s）_2.mp4"}},
+      {"a trailer not written though the converter exits with 0 counts as missing", "2", "t30", "",
+       {"copy 0 30 a（00h00m00s-00h00m30s）_1.mkv", "copy 30 30 a（00h00m30s-00h01m00s）_2.mkv",
+        "encode 0 30 a（00h00m00s-00h00m30s）_1.mp4", "encode 30 30 a（00h00m30s-00h01m00s）_2.mp4"},
+       {}},
       {"a count with a fraction divides by it but cuts whole segments", "2.5", "", "",
        {"copy 0 24 a（00h00m00s-00h00m24s）_1.mkv", "copy 24 24 a（00h00m24s-00h00m48s）_2.mkv"}, {}},
       {"a count below 1 cuts nothing", "0.5", "", "", {}, {}},
@@ -254,7 +263,7 @@ TEST_F(PassesTest, SegmentPasses) {
     set_text(编辑框_分, prop::content, c.count);
     set_text(标签4, prop::content, "每段：00:00:15");
     g_duration = 60;
-    expect_box(run_job(segment_job), c.missing.empty() ? kSegmentDone : missing(folder_text(), c.missing),
+    expect_box(run_job(segment_job_on_controls), c.missing.empty() ? kSegmentDone : missing(folder_text(), c.missing),
                kSegmentCaption);
     EXPECT_EQ(runs(), c.runs);
     EXPECT_EQ(get_text(标签4, prop::content), "");
@@ -277,6 +286,10 @@ TEST_F(PassesTest, ClipPasses) {
        {"copy 5 7.5 a（00h00m05s-00h00m12.5s）.mkv", "encode 5 7.5 a（00h00m05s-00h00m12.5s）.mp4"}, false},
       {"copy half written: re-encoded to audio", "音频文件\r\n", "5", "",
        {"copy 5 7.5 a（00h00m05s-00h00m12.5s）.mkv", "encode 5 7.5 a（00h00m05s-00h00m12.5s）.mp3"}, false},
+      {"copy's trailer not written, exit 0: re-encoded", "视频文件\r\n", "t5", "",
+       {"copy 5 7.5 a（00h00m05s-00h00m12.5s）.mkv", "encode 5 7.5 a（00h00m05s-00h00m12.5s）.mp4"}, false},
+      {"both trailers not written: named", "视频文件\r\n", "t5", "t5",
+       {"copy 5 7.5 a（00h00m05s-00h00m12.5s）.mkv", "encode 5 7.5 a（00h00m05s-00h00m12.5s）.mp4"}, true},
       {"both half written", "视频文件\r\n", "5", "5",
        {"copy 5 7.5 a（00h00m05s-00h00m12.5s）.mkv", "encode 5 7.5 a（00h00m05s-00h00m12.5s）.mp4"}, true},
   };
@@ -285,7 +298,7 @@ TEST_F(PassesTest, ClipPasses) {
     prepare(c.copy_fails, c.encode_fails, c.facts);
     clip("00:00:05", "00:00:12.5");
     const std::string last = c.runs.back().substr(c.runs.back().rfind(' ') + 1);
-    expect_box(run_job(clip_job), c.missing ? missing(folder_text(), {last}) : kClipDone, kClipCaption);
+    expect_box(run_job(clip_job_on_controls), c.missing ? missing(folder_text(), {last}) : kClipDone, kClipCaption);
     EXPECT_EQ(runs(), c.runs);
     expect_only_whole_files();
     EXPECT_EQ(names_in(out()).size(), c.missing ? 0u : 1u);
@@ -305,8 +318,8 @@ TEST_F(PassesTest, AudioReEncodingOptionsOfEachJob) {
   set_text(编辑框_分, prop::content, "1");
   g_duration = 10;
   const std::string source = source_text("a.flac");
-  run_job(clip_job);
-  run_job(segment_job);
+  run_job(clip_job_on_controls);
+  run_job(segment_job_on_controls);
   EXPECT_EQ(runs(), (std::vector<std::string>{
                         "-ss 0 -i " + source + " -t 10 -acodec mp3 " + folder_text() + "a（00h00m00s-00h00m10s）.mp3 ",
                         "-ss 0 -i " + source + " -t 10 -b:a 192k -acodec mp3 -ar 44100 " + folder_text() +

@@ -3,6 +3,7 @@
 // of the mode starts on a thread of its own and no box is shown.
 #include "gui_support.h"
 #include "job_support.h"
+#include "user_support.h"
 
 #include "morvale/globals.h"
 #include "morvale/windows.h"
@@ -17,7 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -37,6 +41,8 @@ protected:
   }
   void TearDown() override {
     g_duration = 0;
+    g_duration_path.clear();
+    g_facts_path.clear();
     MainWindowTest::TearDown();
   }
 
@@ -106,7 +112,9 @@ TEST_F(CutStartTest, ChecksInOrderEachWithItsMessage) {
     set_text(编辑框1, prop::content, c.source);
     set_text(编辑框_开始时间, prop::content, c.start);
     set_text(编辑框_结束时间, prop::content, c.end);
+    // The facts and the duration are the source's, as PLAY leaves them.
     g_duration = c.duration;
+    g_duration_path = g_facts_path = c.source;
     const std::thread::id ui_thread = forget_last_job();
 
     if (c.message.empty()) {
@@ -137,6 +145,109 @@ TEST_F(CutStartTest, ChecksInOrderEachWithItsMessage) {
       EXPECT_EQ(g_last_job_thread.load(), ui_thread) << "a job started after a failed check";
     }
     settle();
+  }
+}
+
+// START CUT and its jobs on real files: what the boxes hold when it is
+// clicked is what gets cut.
+class CutOnRealFilesTest : public UserTest {
+protected:
+  std::string folder_of(const std::filesystem::path& path) const { return text_of(path) + "/"; }
+};
+
+// Typed into the boxes, played or cut while a job runs, another file, folder,
+// count or times change nothing for that job: its pieces come from the file
+// and go to the folder it started with. Told apart by their colour.
+TEST_F(CutOnRealFilesTest, AJobKeepsTheFileFolderCountAndTimesItStartedWith) {
+  namespace fs = std::filesystem;
+  make_colour_video(dir.path() / "red.mkv", "red", 10);
+  make_colour_video(dir.path() / "blue.mkv", "blue", 10);
+  // Each cut a moment late, so that the job still runs while the user goes
+  // on; the probes, with the file as their only input, as they are.
+  StandIn slow("[ $# -eq 2 ] && exec '" MORVALE_FFMPEG "' \"$@\"\nsleep 0.5\nexec '" MORVALE_FFMPEG "' \"$@\"");
+  g_converter_copy_name = slow.name();
+  g_converter_encode_name = slow.name();
+  const fs::path other = dir.path() / "other";
+  struct Case {
+    const char* what;
+    CutInput first, second;
+    std::set<std::string> red, blue;  // the pieces in out and in other
+  };
+  const Case cases[] = {
+      {"segments", segments("2"), segments("3"),
+       {"red（00h00m00s-00h00m05s）_1.mkv", "red（00h00m05s-00h00m10s）_2.mkv"},
+       {"blue（00h00m00s-00h00m03.333333333333s）_1.mkv", "blue（00h00m03.333333333333s-00h00m06.666666666667s）_2.mkv",
+        "blue（00h00m06.666666666667s-00h00m10s）_3.mkv"}},
+      {"a clip", clip("00:00:02", "00:00:06"), clip("00:00:01", "00:00:03"), {"red（00h00m02s-00h00m06s）.mkv"},
+       {"blue（00h00m01s-00h00m03s）.mkv"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    empty_out();
+    fs::remove_all(other);
+    fs::create_directory(other);
+    play(in_dir("red.mkv"));
+    set_inputs(folder_of(out()), c.first);
+    const long threads_before = thread_count();
+    BoxAnswers answering;
+    click_cut();
+
+    // The folder box emptied and set to the root on the way to another.
+    rt::gui::set_text(编辑框5, rt::gui::prop::content, "");
+    rt::gui::set_text(编辑框5, rt::gui::prop::content, "/");
+    play(in_dir("blue.mkv"));
+    set_inputs(folder_of(other), c.second);
+    EXPECT_GT(thread_count(), threads_before) << "the job ended before the boxes changed";
+    click_cut();
+    let_jobs_end(threads_before);
+    settle();
+
+    EXPECT_EQ(answering.boxes.size(), 2u);
+    EXPECT_EQ(names_in(out()), c.red);
+    for (const std::string& name : c.red)
+      EXPECT_EQ(colour_of(out() / rt::to_utf8(name)), "red") << rt::to_utf8(name);
+    EXPECT_EQ(names_in(other), c.blue);
+    for (const std::string& name : c.blue)
+      EXPECT_EQ(colour_of(other / rt::to_utf8(name)), "blue") << rt::to_utf8(name);
+  }
+}
+
+// A path typed and never played is checked and cut by its own facts and
+// duration, which START CUT takes first, without starting a player.
+TEST_F(CutOnRealFilesTest, ATypedFileNeverPlayedIsCutByItsOwnLength) {
+  make_keyed_video(dir.path() / "short.mkv", 10);
+  make_keyed_video(dir.path() / "long.mkv", 30);
+  struct Case {
+    const char* what;
+    const char* played;
+    const char* typed;
+    const char* typed_length;  // as the facts box and the duration label show it
+    CutInput input;
+    std::string box;
+    std::map<std::string, double> written;
+  };
+  const Case cases[] = {
+      {"two segments of the typed file's 30 s", "short.mkv", "long.mkv", "00:00:30", segments("2"), kSegmentDone,
+       {{"long（00h00m00s-00h00m15s）_1.mkv", 15}, {"long（00h00m15s-00h00m30s）_2.mkv", 15}}},
+      {"a clip beyond the played file's length", "short.mkv", "long.mkv", "00:00:30", clip("00:00:20", "00:00:25"),
+       kClipDone, {{"long（00h00m20s-00h00m25s）.mkv", 5}}},
+      {"a clip beyond the typed file's length is refused", "long.mkv", "short.mkv", "00:00:10",
+       clip("00:00:05", "00:00:20"), "结束时间不能大过文件实际时间        ", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    empty_out();
+    play(in_dir(c.played));
+    const int player = g_player_process.pid();
+    rt::gui::set_text(编辑框1, rt::gui::prop::content, in_dir(c.typed));
+    const std::vector<Box> boxes = cut(folder_of(out()), c.input);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, shown(c.box));
+    expect_written(out(), c.written);
+    EXPECT_NE(rt::gui::get_text(编辑框6, rt::gui::prop::content).find(std::string("Duration：") + c.typed_length),
+              std::string::npos);
+    EXPECT_EQ(rt::gui::get_text(标签_进行时间, rt::gui::prop::content), c.typed_length);
+    EXPECT_EQ(g_player_process.pid(), player) << "a player was started";
   }
 }
 

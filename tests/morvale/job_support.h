@@ -4,6 +4,7 @@
 // handling events and answers the job's closing box.
 #include "gui_support.h"
 
+#include "morvale/cut_jobs.h"
 #include "morvale/globals.h"
 
 #include <QAbstractButton>
@@ -144,6 +145,12 @@ inline std::vector<Box> run_job(const std::function<void()>& job, int timeout_ms
   settle();
   return boxes;
 }
+
+// A job on the controls as they stand now, as START CUT starts one.
+inline void segment_job_on_controls() {
+  segment_job(segment_inputs(rt::gui::get_text(编辑框1, rt::gui::prop::content)));
+}
+inline void clip_job_on_controls() { clip_job(clip_inputs(rt::gui::get_text(编辑框1, rt::gui::prop::content))); }
 
 inline long thread_count() {
   std::error_code ignored;

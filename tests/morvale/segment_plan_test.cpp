@@ -9,12 +9,16 @@
 #include "morvale/tolvex_binding.h"
 #include "morvale/windows.h"
 #include "runtime/gui/gui.h"
+#include "runtime/program.h"
 #include "runtime/text.h"
 #include "support/media.h"
 #include "support/temp_dir.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 using namespace test_support;
@@ -30,6 +34,7 @@ protected:
   }
   void TearDown() override {
     g_duration = 0;
+    g_duration_path.clear();
     MainWindowTest::TearDown();
   }
 
@@ -70,7 +75,9 @@ TEST_F(SegmentPlanTest, LengthAndSizeOfEachSegment) {
     set_text(编辑框_分, prop::content, c.count);
     set_text(编辑框6, prop::content, c.facts);
     g_duration = c.duration;
-    set_text(编辑框1, prop::content, c.source.empty() ? "" : path_of(c.source.c_str()));
+    // The duration is that file's, as PLAY leaves it.
+    g_duration_path = c.source.empty() ? "" : path_of(c.source.c_str());
+    set_text(编辑框1, prop::content, g_duration_path);
     set_text(标签4, prop::content, "kept");
     segment_plan();
     EXPECT_EQ(get_text(标签4, prop::content), c.label);
@@ -79,9 +86,11 @@ TEST_F(SegmentPlanTest, LengthAndSizeOfEachSegment) {
 }
 
 // The first change of the count with the duration still 0 probes the file;
-// later changes take the stored duration, even for a file that has none.
-TEST_F(SegmentPlanTest, ProbesTheDurationOnlyWhileItIsZero) {
+// later changes take the stored duration while the path box names that file,
+// and probe the file it names once it names another.
+TEST_F(SegmentPlanTest, ProbesEachFileForItsOwnDurationOnce) {
   make_video(dir.path() / "clip.mp4", 6);
+  make_video(dir.path() / "longer.mp4", 12);
   write_file(dir.path() / "notes.txt", "no media here");
   set_text(编辑框6, prop::content, "视频文件\r\nbitrate：800 kb/s\r\n");
   set_text(编辑框1, prop::content, path_of("clip.mp4"));
@@ -91,10 +100,34 @@ TEST_F(SegmentPlanTest, ProbesTheDurationOnlyWhileItIsZero) {
   EXPECT_NEAR(probed, probed_seconds(dir.path() / "clip.mp4"), 0.05);
   EXPECT_EQ(get_text(标签4, prop::content), mirelo(probed / 3) + "/0.2M");
 
-  set_text(编辑框1, prop::content, path_of("notes.txt"));
+  // Not probed again: the file is no media any more, yet its length stands.
+  write_file(dir.path() / "clip.mp4", "no media here");
   set_text(编辑框_分, prop::content, "2");
   EXPECT_EQ(g_duration.load(), probed);
   EXPECT_EQ(get_text(标签4, prop::content), mirelo(probed / 2) + "/0.3M");
+
+  // Typed, never played: that file's own length.
+  set_text(编辑框1, prop::content, path_of("longer.mp4"));
+  set_text(编辑框_分, prop::content, "4");
+  EXPECT_NEAR(g_duration.load(), probed_seconds(dir.path() / "longer.mp4"), 0.05);
+  EXPECT_EQ(g_duration_path, path_of("longer.mp4"));
+
+  set_text(编辑框1, prop::content, path_of("notes.txt"));
+  set_text(编辑框_分, prop::content, "2");
+  EXPECT_EQ(g_duration.load(), 0.0);
+  EXPECT_EQ(get_text(标签4, prop::content), "00:00:00");
+}
+
+// A relative path is the library's to probe as every converter run takes
+// one: a colon in it names no protocol.
+TEST_F(SegmentPlanTest, ARelativePathWithAColonIsProbedAsAFile) {
+  const std::string name = "plan:" + std::to_string(::getpid()) + ".mp3";
+  const std::filesystem::path there = std::filesystem::path(rt::to_utf8(rt::program_folder())) / name;
+  make_mp3(there, 4);
+  set_text(编辑框1, prop::content, name);
+  set_text(编辑框_分, prop::content, "3");
+  std::filesystem::remove(there);
+  EXPECT_NEAR(g_duration.load(), 4, 0.1);
 }
 
 TEST_F(SegmentPlanTest, TheBitRateOfTheFactsTextOfARealFile) {

@@ -61,6 +61,8 @@ protected:
     end_player();
     record_program_names();
     g_duration = 0;
+    g_duration_path.clear();
+    g_facts_path.clear();
     MainWindowTest::TearDown();
   }
 
@@ -78,15 +80,19 @@ protected:
             rt::gui::get_text(标签_进行时间, rt::gui::prop::content)};
   }
 
-  // The mode, the count and the times set as the user sets them, then START
-  // CUT clicked.
-  std::vector<Box> cut(const std::string& folder, const CutInput& input, int clicks = 1) {
+  // The folder, the mode, the count and the times set as the user sets them.
+  void set_inputs(const std::string& folder, const CutInput& input) {
     namespace prop = rt::gui::prop;
     rt::gui::set_text(编辑框5, prop::content, folder);
     rt::gui::set_int(input.mode == Mode::segments ? 单选框_分段 : 单选框_分割, prop::checked, 1);
     rt::gui::set_text(编辑框_分, prop::content, input.count);
     rt::gui::set_text(编辑框_开始时间, prop::content, input.start);
     rt::gui::set_text(编辑框_结束时间, prop::content, input.end);
+  }
+
+  // The inputs set, then START CUT clicked.
+  std::vector<Box> cut(const std::string& folder, const CutInput& input, int clicks = 1) {
+    set_inputs(folder, input);
     return click_cut_and_answer(clicks);
   }
 

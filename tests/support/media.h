@@ -83,15 +83,10 @@ inline void make_mp3(const std::filesystem::path& path, double seconds, int chan
   make_media(path, mp3_options(seconds, channels));
 }
 
-// The duration ffprobe reads from a file, in seconds; -1 when it cannot.
-inline double probed_seconds(const std::filesystem::path& path) {
-  const std::string ffprobe = std::filesystem::path(MORVALE_FFMPEG).parent_path() / "ffprobe";
+// What a program writes to its standard output, to its end.
+inline std::string output_of_program(const std::string& program, const std::vector<std::string>& args) {
   rt::Pipe pipe = rt::make_pipe();
-  rt::Child child = rt::Child::start({.program = ffprobe,
-                                      .args = {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0",
-                                               rt::from_utf8(path.string())},
-                                      .cwd = {},
-                                      .io = {-1, pipe.write.get(), -1}});
+  rt::Child child = rt::Child::start({.program = program, .args = args, .cwd = {}, .io = {-1, pipe.write.get(), -1}});
   pipe.write.reset();
   std::string text;
   char buffer[256];
@@ -99,7 +94,40 @@ inline double probed_seconds(const std::filesystem::path& path) {
   while ((n = rt::read_some(pipe.read.get(), buffer, sizeof buffer)) > 0)
     text.append(buffer, static_cast<std::size_t>(n));
   child.wait_for_end(30000);
+  return text;
+}
+
+// The duration ffprobe reads from a file, in seconds; -1 when it cannot.
+inline double probed_seconds(const std::filesystem::path& path) {
+  const std::string ffprobe = std::filesystem::path(MORVALE_FFMPEG).parent_path() / "ffprobe";
+  const std::string text = output_of_program(
+      ffprobe, {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", rt::from_utf8(path.string())});
   return text.empty() ? -1.0 : rt::number_value(text);
+}
+
+// Seconds of H.264 video of one colour (a name lavfi knows), a key frame on
+// every whole second, for a Matroska or MP4 file.
+inline void make_colour_video(const std::filesystem::path& path, std::string_view colour, int seconds) {
+  make_media(path, {"-f", "lavfi", "-i",
+                    "color=c=" + std::string(colour) + ":size=160x120:rate=25:duration=" + std::to_string(seconds),
+                    "-c:v", "libx264", "-g", "25", "-bf", "0", "-pix_fmt", "yuv420p"});
+}
+
+// "red", "blue" or "other": the colour of a file's first frame shrunk to one
+// pixel; "none" when it has no frame the converter can read.
+inline std::string colour_of(const std::filesystem::path& path) {
+  const std::string rgb = output_of_program(
+      MORVALE_FFMPEG, {"-v", "error", "-nostdin", "-i", rt::from_utf8(path.string()), "-frames:v", "1", "-vf",
+                       "scale=1:1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+  if (rgb.size() != 3)
+    return "none";
+  const int r = static_cast<unsigned char>(rgb[0]), g = static_cast<unsigned char>(rgb[1]),
+            b = static_cast<unsigned char>(rgb[2]);
+  if (r > 200 && g < 60 && b < 60)
+    return "red";
+  if (b > 200 && r < 60 && g < 60)
+    return "blue";
+  return "other";
 }
 
 // A stand-in converter in the program's folder under a name of its own, so
