@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QWindow>
 
 #include <condition_variable>
 #include <memory>
@@ -53,6 +54,12 @@ void show_for_other_thread(QMessageBox::Icon icon, std::string text, std::string
   post_to_ui([icon, text = std::move(text), caption = std::move(caption), closed] {
     QMessageBox* box = make_box(icon, text, caption);
     box->setWindowModality(Qt::NonModal);
+    // No owner, so the windows stay usable; transient for the program's
+    // window all the same, so that a click on it does not bury the box.
+    if (QWidget* above = first_program_window(); above != nullptr && above->windowHandle() != nullptr) {
+      box->winId();
+      box->windowHandle()->setTransientParent(above->windowHandle());
+    }
     QObject::connect(box, &QDialog::finished, box, [box, closed] {
       closed->mark();
       box->deleteLater();

@@ -44,6 +44,9 @@ QWidget* control_widget(Control control);
 
 // The loaded window that is active, if one is; user-interface thread only.
 QWidget* active_program_window();
+// The first loaded window that has no owner, if one is; user-interface
+// thread only.
+QWidget* first_program_window();
 
 // Closes every modal box and dialog, then every loaded window, as the user
 // would, so the destroyed events run and the message loop ends.

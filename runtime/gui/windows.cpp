@@ -345,6 +345,13 @@ QWidget* active_program_window() {
   return nullptr;
 }
 
+QWidget* first_program_window() {
+  for (const auto& [id, record] : registry())
+    if (!record->destroying && record->owner == 0 && record->widget)
+      return record->widget;
+  return nullptr;
+}
+
 void close_every_window() {
   auto loaded = [](const QWidget* widget) {
     for (const auto& [id, record] : registry())

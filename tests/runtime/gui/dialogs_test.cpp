@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -83,7 +84,7 @@ int count = 0;
 void click() { ++count; }
 } // namespace clicks
 
-TEST(MessageBox, FromAnotherThreadLeavesTheWindowsUsableAndWaitsForTheClose) {
+TEST(MessageBox, FromAnotherThreadStaysAboveTheWindowLeavesItUsableAndWaitsForTheClose) {
   WindowTemplate w;
   w.id = 401;
   w.width = 200;
@@ -114,6 +115,10 @@ TEST(MessageBox, FromAnotherThreadLeavesTheWindowsUsableAndWaitsForTheClose) {
   EXPECT_EQ(box->windowTitle(), QStringLiteral("信息："));
   EXPECT_EQ(box->windowModality(), Qt::NonModal);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  // No owner, yet kept above the window: a click on it must not bury the box.
+  EXPECT_EQ(box->parentWidget(), nullptr);
+  ASSERT_NE(box->windowHandle(), nullptr);
+  EXPECT_EQ(box->windowHandle()->transientParent(), widget_of({401, 0})->windowHandle());
   QTest::mouseClick(widget_of({401, 1}), Qt::LeftButton);
   EXPECT_EQ(clicks::count, 1);
   settle();
