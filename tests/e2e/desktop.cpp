@@ -157,10 +157,19 @@ void save_picture(const std::string& window, const std::filesystem::path& path) 
   run(screen_part(window, shell_quoted(path.string())));
 }
 
+std::vector<std::string> windows_titled(pid_t pid, std::string_view title) {
+  std::istringstream windows(output_of("xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
+                                       " --name " + shell_quoted(whole_title_pattern(title)) + " 2>/dev/null"));
+  std::vector<std::string> ids;
+  for (std::string id; std::getline(windows, id);)
+    if (!id.empty())
+      ids.push_back(id);
+  return ids;
+}
+
 std::string window_titled(pid_t pid, std::string_view title) {
-  const std::string windows = output_of("xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
-                                        " --name " + shell_quoted(whole_title_pattern(title)) + " 2>/dev/null");
-  return windows.substr(0, windows.find('\n'));
+  const std::vector<std::string> ids = windows_titled(pid, title);
+  return ids.empty() ? "" : ids.front();
 }
 
 void click(const std::string& window, Point at) {

@@ -64,6 +64,8 @@ void save_picture(const std::string& window, const std::filesystem::path& path);
 
 // A mapped window of the process whose whole title is `title`; empty when none.
 std::string window_titled(pid_t pid, std::string_view title);
+// Every one of them.
+std::vector<std::string> windows_titled(pid_t pid, std::string_view title);
 
 // Pointer: moved over the window's point, then pressed.
 void click(const std::string& window, Point at);

@@ -8,7 +8,7 @@
 // (names, durations by ffprobe), from its boxes (through the clipboard), from
 // its pictures and from its processes. Pictures of the main stages are kept
 // in the screenshot folder; scripts/pictures.sh makes the README's from them.
-#include "e2e/desktop.h"
+#include "e2e/session.h"
 
 #include "runtime/process.h"
 #include "support/command_output.h"
@@ -38,50 +38,13 @@ using e2e::Picture;
 using e2e::Point;
 using e2e::Rect;
 using e2e::utf8;
+using namespace e2e;
 using test_support::eventually;
 using test_support::Process;
 using test_support::process;
 using test_support::processes;
 
 const std::string kProgram = std::string(MORVALE_BIN_DIR) + "/morvale";
-
-// Where the controls are in the main window's client area; children of a
-// shape box are placed relative to it.
-constexpr Point kFileBox{520, 36};            // 编辑框1
-constexpr Point kOpenFileButton{343, 36};     // 图形按钮_打开
-constexpr Point kFactsBox{484, 103};          // 编辑框6 in 外形框1
-constexpr Point kSegmentRadio{330, 171};      // 单选框_分段 in 外形框2
-constexpr Point kCountBox{398, 171};          // 编辑框_分 in 外形框2, left of its arrows
-constexpr Point kClipRadio{330, 205};         // 单选框_分割 in 外形框2
-constexpr Point kStartBox{548, 204};          // 编辑框_开始时间 in 外形框2
-constexpr Point kEndBox{547, 236};            // 编辑框_结束时间 in 外形框2
-constexpr Point kPlayButton{17, 239};         // 按钮_播放
-constexpr Point kPauseButton{45, 239};        // 按钮_播放1
-constexpr Point kStartMarkButton{84, 239};    // 按钮_剪辑时间1 "{"
-constexpr Point kEndMarkButton{128, 239};     // 按钮_剪辑时间2 "}"
-constexpr Point kSliderStart{6, 284};         // 滑块条1's handle at its first position
-constexpr Point kSliderMiddle{156, 284};      // 滑块条1 half way
-constexpr Point kFolderBox{128, 316};         // 编辑框5
-constexpr Point kFolderButton{232, 316};      // 图形按钮_打开2
-constexpr Point kCutButton{489, 296};         // 图形按钮_打开1 in 外形框3
-constexpr Rect kPreview{5, 24, 300, 200};     // 图片框1
-constexpr Rect kLengthLabel{173, 222, 131, 16};  // 标签_进行时间
-constexpr Rect kTimeLabel{173, 237, 131, 24};    // 标签_时间
-constexpr Rect kStartMark{72, 227, 24, 24};      // 按钮_剪辑时间1
-constexpr Rect kRangeBar{9, 257, 292, 10};       // 标签2 with 标签3 on it
-constexpr Rect kPlanLabel{512, 162, 138, 24};    // 标签4
-constexpr Rect kProgressBar{48, 328, 608, 24};   // 多功能条1
-
-// Window titles as the X server holds them.
-const std::string kMainTitle = "MorvaleV2.8";
-const std::string kFolderDialogTitle = utf8(u8"打开文件夹             ");
-const std::string kFileDialogTitle = utf8(u8"加载视频或音频文件");
-const std::string kClipDoneTitle = utf8(u8"完了信息           ");
-const std::string kSegmentsDoneTitle = utf8(u8"信息：");
-
-// Generous bounds: under a full parallel test run everything is slow.
-constexpr int kWindowWait = 20000;
-constexpr int kCutWait = 120000;
 
 // Seconds of a clock text "HH:MM:SS(.fraction)"; -1 when it is none.
 double seconds_of(const std::string& clock) {
@@ -122,30 +85,17 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-std::set<std::string> names_in(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-    names.insert(entry.path().filename().string());
-  return names;
-}
-
-bool is_converter_or_player(const Process& p) {
-  return p.name == "quillan.exe" || p.name == "vornex.exe" || p.name == "talvik.exe";
-}
-
 fs::path screenshot_folder() {
   const char* chosen = std::getenv("MORVALE_E2E_SCREENSHOTS");
   return chosen != nullptr && *chosen != '\0' ? fs::path(chosen) : fs::path(MORVALE_E2E_SCREENSHOTS);
 }
 
-class UserSession : public ::testing::Test {
+class UserSession : public e2e::Session {
 protected:
   void SetUp() override {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0')
-      GTEST_SKIP() << "no X display (DISPLAY is not set)";
-    x_.emplace();
-    ASSERT_TRUE(x_->ready()) << "Xvfb did not start";
+    Session::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
     shots_ = screenshot_folder();
     fs::create_directories(shots_);
     for (const fs::directory_entry& entry : fs::directory_iterator(shots_))
@@ -169,69 +119,7 @@ protected:
     ASSERT_NO_FATAL_FAILURE(test_support::make_mp3(song_, 20));
   }
 
-  void TearDown() override {
-    if (!program_.valid() || !program_.running())
-      return;
-    // A failed run ends its program and whatever that started.
-    for (const Process& p : children())
-      ::kill(p.pid, SIGKILL);
-    program_.terminate();
-    program_.wait_for_end(5000);
-  }
-
-  std::vector<Process> children() const {
-    const int pid = program_.pid();
-    return processes([pid](const Process& p) { return p.parent == pid; });
-  }
-  std::vector<int> children_named(const std::string& name) const {
-    std::vector<int> pids;
-    for (const Process& p : children())
-      if (p.name == name)
-        pids.push_back(p.pid);
-    return pids;
-  }
-
-  Picture look() const { return e2e::look_at(window_); }
   void shot(const std::string& name) const { e2e::save_picture(window_, shots_ / (name + ".png")); }
-
-  // Whether the part of the window shows something else than in `before` within the time.
-  bool changes_from(const Picture& before, Rect part, int timeout_ms = kWindowWait) const {
-    return eventually([&] { return look().part(part) != before.part(part); }, timeout_ms);
-  }
-  bool changes(Rect part, int timeout_ms = kWindowWait) const { return changes_from(look(), part, timeout_ms); }
-  // Whether the part of the window comes to rest: the same in two looks some time apart.
-  static bool settles_in(const std::string& window, Rect part) {
-    std::vector<unsigned char> last = e2e::look_at(window).part(part);
-    return eventually(
-        [&] {
-          std::vector<unsigned char> now = e2e::look_at(window).part(part);
-          const bool same = now == last;
-          last = std::move(now);
-          return same;
-        },
-        kWindowWait, 500);
-  }
-  bool settles(Rect part) const { return settles_in(window_, part); }
-
-  std::string window_of_program(const std::string& title, int timeout_ms = kWindowWait) const {
-    std::string window;
-    eventually([&] { return !(window = e2e::window_titled(program_.pid(), title)).empty() || !program_.running(); },
-               timeout_ms);
-    return window;
-  }
-  bool gone(const std::string& title) const {
-    return eventually([&] { return e2e::window_titled(program_.pid(), title).empty(); }, kWindowWait);
-  }
-
-  // Clicks the control until the window with the title is shown; its id.
-  std::string open_by_click(Point control, const std::string& title) {
-    std::string window;
-    for (int tries = 0; tries < 3 && window.empty() && program_.running(); ++tries) {
-      e2e::click(window_, control);
-      window = window_of_program(title, 5000);
-    }
-    return window;
-  }
 
   // Types the path into an open dialog's name box and presses Enter until it
   // closes: the first Enter may only take the completion list away.
@@ -246,18 +134,10 @@ protected:
     ASSERT_TRUE(closed) << title << " did not close";
   }
 
-  void replace_text(Point box, const std::string& text) {
-    e2e::click(window_, box);
-    e2e::press_keys(window_, "ctrl+a BackSpace");
-    e2e::type_text(window_, text);
-  }
-  std::string text_of(Point box) const { return e2e::copied_text(window_, box); }
-  bool empty_box(Point box) const { return e2e::copied_text(window_, box, 1).empty(); }
-
   // Waits for the closing box of a cut, keeps its picture, presses its button
   // by Enter; no converter of the program runs on after it.
   void finish_cut(const std::string& title, const std::string& picture = "") {
-    const std::string box = window_of_program(title, kCutWait);
+    const std::string box = box_titled(title);
     ASSERT_FALSE(box.empty()) << "no box " << title << " after the cut";
     if (!picture.empty()) {
       // The box is drawn a moment after it is mapped.
@@ -265,61 +145,27 @@ protected:
       ASSERT_TRUE(settles_in(box, {0, 0, drawn.width, drawn.height}));
       shot(picture);
     }
-    e2e::press_keys(box, "Return");
-    ASSERT_TRUE(gone(title)) << "the box " << title << " did not close";
+    ASSERT_NO_FATAL_FAILURE(close_box(box, title));
     EXPECT_TRUE(children_named("vornex.exe").empty() && children_named("talvik.exe").empty())
         << "a converter runs on after the closing box";
-  }
-
-  // Waits for a player other than the ones given; exactly one runs then.
-  void expect_new_player(const std::vector<int>& old) {
-    std::vector<int> players;
-    eventually(
-        [&] {
-          players = children_named("quillan.exe");
-          return players.size() == 1 && (old.empty() || players[0] != old[0]);
-        },
-        kWindowWait);
-    ASSERT_EQ(players.size(), 1u) << "players running: " << players.size();
-    ASSERT_TRUE(old.empty() || players[0] != old[0]) << "the old player plays on";
   }
 
   void expect_piece(const std::string& name, double seconds, double tolerance) const {
     SCOPED_TRACE(name);
     const fs::path path = out_ / name;
     ASSERT_TRUE(fs::is_regular_file(path)) << "not written; the folder holds "
-                                           << testing::PrintToString(names_in(out_));
+                                           << testing::PrintToString(e2e::names_in(out_));
     EXPECT_NEAR(test_support::probed_seconds(path), seconds, tolerance);
   }
 
-  // Types a path into the file box and presses PLAY.
-  void play_typed(const fs::path& path) {
-    const std::vector<int> old = children_named("quillan.exe");
-    replace_text(kFileBox, path.string());
-    e2e::click(window_, kPlayButton);
-    ASSERT_NO_FATAL_FAILURE(expect_new_player(old));
-    EXPECT_EQ(text_of(kFileBox), path.string());
-  }
-
-  // First made, last gone: everything else lives on its display.
-  std::optional<e2e::XServer> x_;
-  test_support::TempDir dir_;
   fs::path shots_, out_, video_, recoded_, song_;
-  rt::Child program_;
-  std::string window_;
   Picture initial_;
 };
 
 } // namespace
 
 TEST_F(UserSession, OutputFolderVideoClipSegmentsReencodedClipMp3ClipAndCloseAllThroughTheWindow) {
-  // The tests run on the offscreen platform; the program must reach the display.
-  ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-  program_ = rt::Child::start({.program = kProgram, .args = {}, .cwd = {}, .io = {}});
-  ASSERT_TRUE(program_.valid());
-  window_ = window_of_program(kMainTitle);
-  ASSERT_FALSE(window_.empty()) << "the main window was not mapped";
-  ASSERT_TRUE(settles({0, 0, 677, 381}));
+  ASSERT_NO_FATAL_FAILURE(start(kProgram));
   initial_ = look();
 
   {
@@ -461,7 +307,7 @@ TEST_F(UserSession, OutputFolderVideoClipSegmentsReencodedClipMp3ClipAndCloseAll
     expect_piece(utf8(u8"song（00h00m02s-00h00m07.5s）.mp3"), 5.5, 0.2);
   }
 
-  EXPECT_EQ(names_in(out_).size(), 6u) << "pieces beyond those cut: " << testing::PrintToString(names_in(out_));
+  EXPECT_EQ(e2e::names_in(out_).size(), 6u) << "pieces beyond those cut: " << testing::PrintToString(e2e::names_in(out_));
 
   {
     SCOPED_TRACE("the window closed as a window manager closes it");

@@ -7,6 +7,7 @@
 #include "support/eventually.h"
 #include "support/media.h"
 #include "support/processes.h"
+#include "support/program_folder.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -160,22 +161,8 @@ std::string make_video(const test_support::TempDir& dir) {
   return path.string();
 }
 
-// A program folder of the test's own: the program, the library unless it is
-// to be missing, the player's link and the converters: the real one, or a
-// stand-in script where one is given.
 std::string program_folder(const test_support::TempDir& dir, bool library, const std::string& converter = "") {
-  namespace fs = std::filesystem;
-  fs::copy_file(kProgram, dir.path() / "morvale");
-  if (library)
-    fs::copy_file(std::string(MORVALE_BIN_DIR) + "/libtolvex.so", dir.path() / "libtolvex.so");
-  fs::create_symlink(MORVALE_MPLAYER, dir.path() / "quillan.exe");
-  for (const char* name : {"vornex.exe", "talvik.exe"}) {
-    if (converter.empty())
-      fs::create_symlink(MORVALE_FFMPEG, dir.path() / name);
-    else
-      test_support::write_script(dir.path() / name, converter);
-  }
-  return (dir.path() / "morvale").string();
+  return test_support::program_folder(dir.path(), library, converter);
 }
 
 class ProgramTest : public ::testing::Test {
