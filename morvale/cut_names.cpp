@@ -1,3 +1,4 @@
+// Output names and converter command lines of the cut pieces.
 #include "morvale/cut_names.h"
 
 #include "morvale/tolvex_binding.h"

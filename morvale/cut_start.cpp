@@ -1,5 +1,4 @@
-// START CUT: the checks in their order, then the job of the mode on a thread
-// of its own.
+// START CUT: the checks in their order, then the job of the mode on its thread.
 #include "morvale/cut_start.h"
 
 #include "morvale/cut_jobs.h"

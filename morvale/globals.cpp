@@ -1,3 +1,4 @@
+// The program's global records, shared by its threads.
 #include "morvale/globals.h"
 
 rt::Child g_player_process;

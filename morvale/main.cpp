@@ -1,3 +1,4 @@
+// The program's entry: the start routine, then its end, in order.
 #include "morvale/converter_child.h"
 #include "morvale/startup.h"
 #include "morvale/tolvex_binding.h"

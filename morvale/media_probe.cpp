@@ -1,3 +1,4 @@
+// The converter's report on a file: its facts text and its duration.
 #include "morvale/media_probe.h"
 
 #include "common/text_between.h"

@@ -1,3 +1,4 @@
+// The preview: the player started on PLAY, its slave commands and its reports.
 #include "morvale/player_link.h"
 
 #include "common/text_between.h"

@@ -1,3 +1,4 @@
+// The segment plan in 标签4: each segment's length and estimated size.
 #include "morvale/segment_plan.h"
 
 #include "common/text_between.h"

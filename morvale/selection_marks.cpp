@@ -1,3 +1,4 @@
+// Clip marks: "{" and "}" take the playback position into the time boxes.
 #include "morvale/selection_marks.h"
 
 #include "morvale/globals.h"

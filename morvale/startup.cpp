@@ -1,3 +1,4 @@
+// The program's start and end, and the release of its global records.
 #include "morvale/startup.h"
 
 #include "morvale/globals.h"
@@ -25,17 +26,11 @@ int start_routine(int& argc, char** argv) {
   rt::gui::close_windows_on_signals();
   // A player that plays to its end is nobody's to wait for.
   rt::reap_children_as_they_end();
-  init_globals();
   rt::gui::register_exit_routine(exit_routine);
   if (!rt::gui::load_window(main_window_template()))
     rt::fatal_error("载入启动窗口失败");
   rt::gui::run_message_loop();
   return 0;
-}
-
-void init_globals() {
-  g_player_process = rt::Child{};
-  g_player_startup = rt::ChildIo{};
 }
 
 void exit_routine() {

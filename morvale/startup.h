@@ -5,7 +5,6 @@
 // the last window is gone.
 int start_routine(int& argc, char** argv);
 
-void init_globals();
 void exit_routine();
 
 // MainWindow events.

@@ -1,3 +1,4 @@
+// The library's entry points, each bound on its first call.
 #include "morvale/tolvex_binding.h"
 
 #include "runtime/fatal.h"

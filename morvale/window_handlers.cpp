@@ -1,3 +1,4 @@
+// The main window's handlers for the mode radios, the dialogs, drops and About.
 #include "morvale/window_handlers.h"
 
 #include "morvale/player_link.h"

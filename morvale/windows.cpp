@@ -1,3 +1,4 @@
+// The templates of the main window and the About window.
 #include "morvale/windows.h"
 
 #include "morvale/art/art.h"
