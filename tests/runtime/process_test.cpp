@@ -384,7 +384,7 @@ TEST(ChildTest, CopiesShareOneChild) {
   EXPECT_FALSE(child.terminate());
 }
 
-TEST(EndStartedProcessByNameTest, EndsOneOfOursAtATimeAndNeverAStranger) {
+TEST(EndStartedProcessByNameTest, EndsOneOfOursAtATimeOrEveryOneAndNeverAStranger) {
   TempDir dir;
   const std::string program = sleeper(dir, "转换器.exe");
 
@@ -412,6 +412,15 @@ TEST(EndStartedProcessByNameTest, EndsOneOfOursAtATimeAndNeverAStranger) {
   EXPECT_TRUE(second.wait_for_end(10000));
   EXPECT_TRUE(third.wait_for_end(10000));
   EXPECT_FALSE(rt::end_started_process_by_name("转换器.exe"));
+
+  // Every one of ours at once, and again none.
+  std::vector<rt::Child> more;
+  for (int i = 0; i < 3; ++i)
+    more.push_back(children.add(rt::Child::start({program, {"30"}, "", {}})));
+  EXPECT_EQ(rt::end_every_started_process_by_name("转换器.EXE"), 3);
+  for (const rt::Child& child : more)
+    EXPECT_TRUE(child.wait_for_end(10000));
+  EXPECT_EQ(rt::end_every_started_process_by_name("转换器.exe"), 0);
 
   EXPECT_TRUE(stranger.running()) << "a process we did not start was ended";
 }
@@ -445,23 +454,6 @@ TEST(EndChildrenStartedAsTest, EndsDirectChildrenOfThatPathOnly) {
   EXPECT_TRUE(elsewhere.running()) << "a child of the same name from another folder was ended";
   EXPECT_EQ(rt::end_children_started_as(program), 0) << "a grandchild was ended, or the ended child counted twice";
   EXPECT_TRUE(shell.running());
-}
-
-TEST(EndStartedProcessByNameTest, EveryEndsAllOfOursAndNeverAStranger) {
-  TempDir dir;
-  const std::string program = sleeper(dir, "转换器.exe");
-  const test_support::Stranger stranger(disk(program));
-  ASSERT_TRUE(stranger.started());
-  Children children;
-  std::vector<rt::Child> ours;
-  for (int i = 0; i < 3; ++i)
-    ours.push_back(children.add(rt::Child::start({program, {"30"}, "", {}})));
-
-  EXPECT_EQ(rt::end_every_started_process_by_name("转换器.EXE"), 3);
-  for (const rt::Child& child : ours)
-    EXPECT_TRUE(child.wait_for_end(10000));
-  EXPECT_EQ(rt::end_every_started_process_by_name("转换器.exe"), 0);
-  EXPECT_TRUE(stranger.running()) << "a process we did not start was ended";
 }
 
 TEST(EndStartedProcessByNameTest, NameMatchesWithoutRegardToAsciiCaseOnly) {
