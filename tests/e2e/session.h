@@ -1,7 +1,7 @@
 #pragma once
 // A run of the built program on an X server of the test's own, and what a
 // person does with its main window: where its controls are, typing, clicking,
-// reading boxes back, waiting for its windows and its children.
+// reading edit boxes back, waiting for its windows, its boxes and its children.
 #include "e2e/desktop.h"
 
 #include "runtime/process.h"
