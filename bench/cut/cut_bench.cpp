@@ -4,7 +4,8 @@
 // interleaved, medians.
 //   cmake --build build --target bench_cut && build/bin/bench_cut [runs] [folder]
 // The folder (default /tmp) gets the generated file and the outputs.
-// Goal: the clip job within 2 % of the converter alone.
+// Goals: the clip job within 2 % of the converter alone, and at most 10 ms
+// beyond it.
 #include "morvale/cut_jobs.h"
 #include "morvale/cut_names.h"
 #include "morvale/globals.h"
@@ -42,6 +43,10 @@ using Clock = std::chrono::steady_clock;
 constexpr std::uintmax_t kLeastSource = 500ull * 1000 * 1000;
 constexpr double kSourceSeconds = 400;  // MPEG-4 at this quality: about 1.4 MB a second
 constexpr double kClipStart = 40, kClipEnd = 360;
+constexpr double kGoalRatio = 1.02;
+// What one job adds to its converter run: starting it, waiting for its end,
+// the done box.
+constexpr double kGoalFixedMs = 10;
 
 // The floor: as many bytes read from the source and written to a new file.
 void copy_bytes(const fs::path& from, const fs::path& to, std::uintmax_t count) {
@@ -167,7 +172,16 @@ int main(int argc, char** argv) {
   std::printf("converter alone          %8.1f\n", bench::median(alone) * 1e3);
   std::printf("clip job, stream copy    %8.1f\n", bench::median(job) * 1e3);
   const double ratio = bench::median(job) / bench::median(alone);
-  std::printf("clip job / converter alone %.3f (goal <= 1.02): %s\n", ratio, ratio <= 1.02 ? "met" : "missed");
+  // Each round's own pair: the converter's time varies more from round to
+  // round than what the job adds to it.
+  std::vector<double> added;
+  for (std::size_t i = 0; i < job.size(); ++i)
+    added.push_back(job[i] - alone[i]);
+  const double fixed_ms = bench::median(added) * 1e3;
+  std::printf("clip job / converter alone %.3f (goal <= %.2f): %s\n", ratio, kGoalRatio,
+              ratio <= kGoalRatio ? "met" : "missed");
+  std::printf("clip job - converter alone %.1f ms, median of the rounds (goal <= %.0f ms): %s\n", fixed_ms,
+              kGoalFixedMs, fixed_ms <= kGoalFixedMs ? "met" : "missed");
   std::printf("converter alone / floor    %.3f\n", bench::median(alone) / bench::median(floor));
   std::printf("clip job / floor           %.3f\n", bench::median(job) / bench::median(floor));
 
