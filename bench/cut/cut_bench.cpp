@@ -12,6 +12,7 @@
 #include "morvale/media_probe.h"
 #include "morvale/windows.h"
 #include "runtime/gui/gui.h"
+#include "runtime/process.h"
 #include "runtime/program.h"
 #include "runtime/text.h"
 #include "support/bench.h"
@@ -21,11 +22,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
 #include <QMessageBox>
+#include <QMetaObject>
+#include <QPointer>
 #include <QtGlobal>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -65,34 +69,60 @@ void copy_bytes(const fs::path& from, const fs::path& to, std::uintmax_t count) 
   ::close(out);
 }
 
+// Takes the time when the done box has shown and closes it, as the user
+// would. Asked at its show event, it looks once the show has returned to the
+// event loop: the box is up by then and takes a click.
+class DoneBoxWatch : public QObject {
+public:
+  explicit DoneBoxWatch(Clock::time_point start) : start_(start) {}
+  double shown() const { return shown_; }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* box = qobject_cast<QMessageBox*>(watched);
+    if (event->type() == QEvent::Show && box != nullptr)
+      QMetaObject::invokeMethod(this, [this, box = QPointer<QMessageBox>(box)] { take(box); }, Qt::QueuedConnection);
+    return false;
+  }
+
+private:
+  void take(QMessageBox* box) {
+    if (box == nullptr || !box->isVisible())
+      return;
+    if (shown_ < 0)
+      shown_ = std::chrono::duration<double>(Clock::now() - start_).count();
+    // Anything but the done text means the clip was not cut.
+    if (box->text() != QString::fromStdString(rt::to_utf8("完成！                "))) {
+      std::fprintf(stderr, "the clip job did not cut the clip: %s\n", box->text().toStdString().c_str());
+      std::exit(1);
+    }
+    box->button(QMessageBox::Ok)->click();
+  }
+
+  Clock::time_point start_;
+  double shown_ = -1;
+};
+
 // The clip job on its own thread, as the cut button starts it; the time until
-// its done box shows, which the user-interface thread then closes.
+// its done box shows. Meanwhile the user-interface thread sleeps in its event
+// loop as the program's does: one that spun instead would take a processor
+// from the converter and hold the new thread back until the next tick.
 double clip_job_seconds() {
-  std::atomic<bool> done{false};
+  QEventLoop loop;
   const auto t0 = Clock::now();
+  DoneBoxWatch watch(t0);
+  qApp->installEventFilter(&watch);
   std::thread job([&] {
     clip_job(clip_inputs(rt::gui::get_text(编辑框1, rt::gui::prop::content)));
-    done = true;
+    QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
   });
-  double shown = -1;
-  while (!done) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      auto* box = qobject_cast<QMessageBox*>(widget);
-      if (box != nullptr && box->isVisible()) {
-        if (shown < 0)
-          shown = std::chrono::duration<double>(Clock::now() - t0).count();
-        // Anything but the done text means the clip was not cut.
-        if (box->text() != QString::fromStdString(rt::to_utf8("完成！                "))) {
-          std::fprintf(stderr, "the clip job did not cut the clip: %s\n", box->text().toStdString().c_str());
-          std::exit(1);
-        }
-        box->button(QMessageBox::Ok)->click();
-      }
-    }
-  }
+  loop.exec();
   job.join();
-  return shown;
+  qApp->removeEventFilter(&watch);
+  if (watch.shown() < 0) {
+    std::fprintf(stderr, "the clip job ended without its done box\n");
+    std::exit(1);
+  }
+  return watch.shown();
 }
 
 } // namespace
@@ -103,6 +133,8 @@ int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   const std::string parent = argc > 2 ? argv[2] : "/tmp";
   rt::gui::init(argc, argv);
+  // As the program's start does: every child is reaped the moment it ends.
+  rt::reap_children_as_they_end();
 
   std::string pattern = parent + "/morvale-cut-bench-XXXXXX";
   const fs::path dir = ::mkdtemp(pattern.data());
