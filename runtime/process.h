@@ -115,8 +115,9 @@ void reap_children_as_they_end();
 // and writing on, is not waited for. Each read takes at most read_size bytes
 // (below 4096); what it brought, up to its first zero byte (cut before
 // decoding), reaches on_chunk in the system's texts, one call per read. The
-// waits between reads are short, and the calling thread's pending window
-// messages are processed after each.
+// calling thread's pending window messages are processed after each read and
+// wait; where it has a message queue, the waits are short. A thread without
+// one waits until output comes or the child ends.
 void read_output_to_end(int fd, const Child& child, std::size_t read_size,
                         const std::function<void(std::string_view)>& on_chunk);
 

@@ -3,6 +3,9 @@
 #include "runtime/messages.h"
 #include "runtime/text.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+
 #include <poll.h>
 
 #include <algorithm>
@@ -15,6 +18,20 @@ constexpr std::size_t kBufferSize = 4096;
 // Long enough to cost nothing while the child thinks, short enough that the
 // caller's windows stay responsive.
 constexpr int kWaitSliceMs = 5;
+
+// How long one wait may last. Window messages for this thread need the short
+// slice, and so does a child without a pidfd, whose end only a later look
+// sees. Otherwise output and the child's end both wake the wait, so a job's
+// thread sleeps until one comes instead of waking 200 times a second for
+// nothing.
+int wait_slice_ms(const Child& child) {
+  if (child.end_fd() < 0)
+    return kWaitSliceMs;
+  // Asked only where an application runs, as process_pending_messages asks.
+  const bool has_messages =
+      QCoreApplication::instance() != nullptr && QAbstractEventDispatcher::instance() != nullptr;
+  return has_messages ? kWaitSliceMs : -1;
+}
 
 using ChunkHandler = std::function<void(std::string_view)>;
 
@@ -63,7 +80,7 @@ void read_output_to_end(int fd, const Child& child, std::size_t read_size, const
     if (fd >= 0 && bytes_waiting(fd) > 0)
       read_chunk(fd, decoder, read_size, on_chunk);
     else
-      wait_output_or_end(fd, child, kWaitSliceMs);
+      wait_output_or_end(fd, child, wait_slice_ms(child));
     process_pending_messages();
   }
   const std::string rest = decoder.flush();

@@ -12,6 +12,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -606,6 +607,74 @@ TEST(ChildTest, OneChildQueriedFromSeveralThreads) {
   for (std::thread& thread : threads)
     thread.join();
   EXPECT_EQ(seen_seven, 4);
+}
+
+// No application runs here, so the reader has no window messages to turn
+// to and sleeps until output comes or the child ends. It still reads every
+// byte the child wrote, in reads of at most the size asked, and is back at
+// the child's end though a process it left behind holds the pipe.
+TEST(ReadOutputToEndTest, WithoutMessagesReadsToTheChildsEndAndNoFurther) {
+  TempDir dir;
+  const fs::path pid_file = dir.path() / "left-behind.pid";
+  const std::string leave = " >&2 & echo $! > '" + pid_file.string() + "'; sleep 0.3; ";
+  struct Case {
+    const char* what;
+    std::string body;
+    std::vector<std::string> wrote;  // the child's own writes, in their order
+    bool nothing_else;               // no other process writes to the pipe
+    bool leaves_one;                 // a process it started outlives it
+  };
+  const Case cases[] = {
+      {"writes a moment apart on both streams", "printf 'one\\n'; sleep 0.2; printf 'two\\n' >&2; exit 3",
+       {"one\n", "two\n"}, true, false},
+      {"more than one read holds", "head -c 10000 /dev/zero | tr '\\0' a; exit 3", {std::string(10000, 'a')}, true,
+       false},
+      {"closes its output and runs on", "printf 'early\\n'; exec >&- 2>&-; sleep 0.3; exit 3", {"early\n"}, true,
+       false},
+      {"leaves a silent process holding the pipe", "printf 'before\\n'; sleep 30" + leave + "printf 'end\\n'; exit 3",
+       {"before\n", "end\n"}, true, true},
+      // Ended by the test once the read is back, or after a while if it never is.
+      {"leaves one that keeps the pipe full", "printf 'before\\n'; timeout 20 yes" + leave + "printf 'end\\n'; exit 3",
+       {"before\n", "end\n"}, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(pid_file);
+    rt::Pipe out = rt::make_pipe();
+    const rt::Child child =
+        rt::Child::start({script(dir, "child.sh", c.body), {}, "", {-1, out.write.get(), out.write.get()}});
+    out.write.reset();
+    ASSERT_TRUE(child.valid());
+    std::string output;
+    std::size_t largest = 0;
+    rt::read_output_to_end(out.read.get(), child, 4095, [&](std::string_view chunk) {
+      output += chunk;
+      largest = std::max(largest, chunk.size());
+    });
+    EXPECT_FALSE(child.running());
+    EXPECT_EQ(child.exit_code(), 3);
+    EXPECT_LE(largest, 4095u);
+    if (c.nothing_else) {
+      std::string all;
+      for (const std::string& w : c.wrote)
+        all += w;
+      EXPECT_EQ(output, all);
+    } else {
+      std::size_t at = 0;
+      for (const std::string& w : c.wrote) {
+        at = output.find(w, at);
+        ASSERT_NE(at, std::string::npos) << "missing: " << w;
+        at += w.size();
+      }
+    }
+    if (c.leaves_one) {
+      long pid = 0;
+      std::ifstream(pid_file) >> pid;
+      ASSERT_GT(pid, 0);
+      EXPECT_EQ(::kill(static_cast<pid_t>(pid), 0), 0) << "the read waited for what the child left behind";
+      ::kill(static_cast<pid_t>(pid), SIGTERM);
+    }
+  }
 }
 
 TEST(PipeTest, MadeCloseOnExecAndOwned) {
