@@ -130,7 +130,10 @@ double clip_job_seconds() {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  // The converter's time moves by tens of milliseconds from one round to the
+  // next; fewer rounds leave the rounds' median of what the job adds no
+  // steadier than its goal.
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
   const std::string parent = argc > 2 ? argv[2] : "/tmp";
   rt::gui::init(argc, argv);
   // As the program's start does: every child is reaped the moment it ends.
