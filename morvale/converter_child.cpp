@@ -1,3 +1,4 @@
+// Converter children: started hidden, read to their end, their outputs guarded.
 #include "morvale/converter_child.h"
 
 #include "runtime/process.h"

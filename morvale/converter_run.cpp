@@ -1,3 +1,4 @@
+// One converter run of a cut job, with the progress bar following its reports.
 #include "morvale/converter_run.h"
 
 #include "common/text_between.h"

@@ -1,3 +1,4 @@
+// The segment job and the clip job, each on its own thread.
 #include "morvale/cut_jobs.h"
 
 #include "morvale/converter_run.h"
