@@ -12,9 +12,13 @@ void take_facts_of(const std::string& path) {
   g_facts_path = path;
 }
 
-void take_duration_of(const std::string& path) {
-  g_duration = duration_probe(path);
+void keep_duration_of(const std::string& path, double seconds) {
+  g_duration = seconds;
   g_duration_path = path;
+}
+
+void take_duration_of(const std::string& path) {
+  keep_duration_of(path, duration_probe(path));
   set_text(标签_进行时间, prop::content, mirelo(g_duration));
 }
 

@@ -8,6 +8,8 @@
 void take_facts_of(const std::string& path);
 // The file's seconds into g_duration and, as a clock time, 标签_进行时间.
 void take_duration_of(const std::string& path);
+// Seconds probed for the file kept as the duration, tied to it.
+void keep_duration_of(const std::string& path, double seconds);
 // Both, as PLAY takes them, without a player; false when the window was
 // closed during the first probe, which then ends it.
 bool take_facts_and_duration_of(const std::string& path);

@@ -4,6 +4,7 @@
 #include "common/text_between.h"
 #include "morvale/converter_child.h"
 #include "morvale/globals.h"
+#include "morvale/loaded_file.h"
 #include "morvale/tolvex_binding.h"
 #include "morvale/windows.h"
 #include "runtime/gui/gui.h"
@@ -35,8 +36,7 @@ void segment_plan() {
   if (std::fabs(g_duration) <= 0.0000001 || g_duration_path != path) {
     // The library gets a relative path as every converter run does, so
     // that "x:y.mp3" stays a file rather than a protocol.
-    g_duration = texe_S(rt::trim(time_seu(file_argument(path), rt::program_folder())));
-    g_duration_path = path;
+    keep_duration_of(path, texe_S(rt::trim(time_seu(file_argument(path), rt::program_folder()))));
   }
 
   const double length = g_duration / segment_count();

@@ -161,10 +161,6 @@ std::string make_video(const test_support::TempDir& dir) {
   return path.string();
 }
 
-std::string program_folder(const test_support::TempDir& dir, bool library, const std::string& converter = "") {
-  return test_support::program_folder(dir.path(), library, converter);
-}
-
 class ProgramTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -243,7 +239,7 @@ TEST_F(ProgramTest, ClosedWhileACutAndThePlayerRunItEndsAtOnceAndLeavesNothing) 
   const std::filesystem::path out = dir.path() / "out";
   std::filesystem::create_directory(out);
   const std::string program =
-      program_folder(dir, true,
+      test_support::program_folder(dir.path(), true,
                      "[ $# -eq 2 ] && exec '" MORVALE_FFMPEG "' \"$@\"\n"
                      "for a; do out=$a; done\nprintf half > \"$out\"\nexec sleep 600");
   Started started = start(program);
@@ -280,7 +276,7 @@ TEST_F(ProgramTest, ClosedWhileACutAndThePlayerRunItEndsAtOnceAndLeavesNothing) 
 TEST_F(ProgramTest, WithoutTheLibraryPlayShowsTheFatalBoxAndTheProgramEndsWithMinusOne) {
   test_support::TempDir dir;
   const std::string video = make_video(dir);
-  Started started = start(program_folder(dir, false));
+  Started started = start(test_support::program_folder(dir.path(), false));
   ASSERT_FALSE(started.window.empty());
   const std::vector<Process> players = play(started, video);
   EXPECT_FALSE(players.empty()) << "PLAY started no player";
@@ -308,7 +304,7 @@ TEST_F(ProgramTest, ClosedWhileTheLibraryProbesForThePlanItEndsWithZeroAndLeaves
   test_support::TempDir dir;
   const std::filesystem::path never = dir.path() / "never-played.mp4";
   ASSERT_EQ(::mkfifo(never.c_str(), 0600), 0);
-  Started started = start(program_folder(dir, true));
+  Started started = start(test_support::program_folder(dir.path(), true));
   ASSERT_FALSE(started.window.empty());
   click(started.window, 520, 36);  // 编辑框1
   type_text(started.window, never.string());
